@@ -1,0 +1,64 @@
+# Front door of the build. CMake does the work; these targets are the commands people type.
+BUILD       ?= build
+ASAN_BUILD  ?= build-asan
+FUZZ_BUILD  ?= build-fuzz
+BENCH_BUILD ?= build-bench
+PREFIX      ?= /usr/local
+DESTDIR     ?=
+FUZZ_SECONDS ?= 30
+JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
+GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: all run test test-sanitize fuzz bench install format format-check clean
+
+all: $(BUILD)/vardeln
+
+$(BUILD)/build.ninja $(BUILD)/Makefile:
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELN_WERROR=ON
+
+$(BUILD)/vardeln: FORCE | $(BUILD)/$(if $(GENERATOR),build.ninja,Makefile)
+	cmake --build $(BUILD) --parallel $(JOBS) --target vardeln
+
+run: all
+	./$(BUILD)/vardeln
+
+test: | $(BUILD)/$(if $(GENERATOR),build.ninja,Makefile)
+	cmake --build $(BUILD) --parallel $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure
+
+# Unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize:
+	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVARDELN_SANITIZE=ON \
+	  -DVARDELN_WERROR=ON
+	cmake --build $(ASAN_BUILD) --parallel $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure
+
+# Every libFuzzer target for FUZZ_SECONDS seconds each, under ASan and UBSan.
+fuzz:
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVARDELN_FUZZ=ON -DVARDELN_SANITIZE=ON -DVARDELN_TESTS=ON
+	cmake --build $(FUZZ_BUILD) --parallel $(JOBS)
+	tools/run-fuzzers $(FUZZ_BUILD)/tests $(FUZZ_SECONDS)
+
+bench:
+	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVARDELN_BENCH=ON \
+	  -DVARDELN_TESTS=ON
+	cmake --build $(BENCH_BUILD) --parallel $(JOBS)
+	tools/bench $(BENCH_BUILD)
+
+install: all
+	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1
+	install -m 0755 $(BUILD)/vardeln $(DESTDIR)$(PREFIX)/bin/vardeln
+	install -m 0644 man/vardeln.1 $(DESTDIR)$(PREFIX)/share/man/man1/vardeln.1
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+
+FORCE:

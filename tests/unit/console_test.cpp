@@ -1,0 +1,251 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/fault.h"
+
+namespace vardeln::console {
+namespace {
+
+// The text of one screen row, columns 1 to 80.
+std::string RowText(const Console& console, int row) {
+  std::string text;
+  for (int column = 1; column <= kScreenWidth; ++column) {
+    text += static_cast<char>(console.screen().At(row, column).glyph);
+  }
+  return text;
+}
+
+struct Position {
+  int row;
+  int column;
+};
+
+#define EXPECT_AT(console, r, c)                    \
+  do {                                              \
+    EXPECT_EQ((console).Row(), (r)) << "row";       \
+    EXPECT_EQ((console).Column(), (c)) << "column"; \
+  } while (0)
+
+class StringSink : public ByteSink {
+ public:
+  void Write(std::string_view bytes) override { text += bytes; }
+  void Flush() override {}
+  std::string text;
+};
+
+TEST(ConsoleItems, PlacementFollowsTheFitZoneAndTabRules) {
+  struct Case {
+    const char* name;
+    int start_column;
+    std::string item;
+    PrintSeparator separator;
+    Position after;
+  };
+  const Case cases[] = {
+      {"empty item at column 81 moves nothing", 81, "", PrintSeparator::Semicolon, {5, 81}},
+      {"10 bytes at 28 then comma reach zone 43", 28, "For Cavity", PrintSeparator::Comma, {5, 43}},
+      {"8 bytes with 6 cells left start the next row",
+       75,
+       "12345678",
+       PrintSeparator::Semicolon,
+       {6, 9}},
+      {"6 bytes with 6 cells left end at column 81",
+       75,
+       "123456",
+       PrintSeparator::Semicolon,
+       {5, 81}},
+      {"comma at 56 goes to 57", 56, "", PrintSeparator::Comma, {5, 57}},
+      {"comma at 57 ends the line", 57, "", PrintSeparator::Comma, {6, 1}},
+      {"comma at 81 ends the line once", 81, "", PrintSeparator::Comma, {6, 1}},
+      {"comma at a zone start moves to the next zone", 15, "", PrintSeparator::Comma, {5, 29}},
+      {"80 bytes from column 1 with a line end advance one row",
+       1,
+       std::string(80, 'x'),
+       PrintSeparator::LineEnd,
+       {6, 1}},
+      {"an item longer than a row wraps",
+       1,
+       std::string(85, 'x'),
+       PrintSeparator::Semicolon,
+       {6, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Console console;
+    console.SetPrintPosition(5, c.start_column == 81 ? 80 : c.start_column);
+    if (c.start_column == 81) console.PutChar('.');
+    console.PrintText(c.item, c.separator);
+    EXPECT_AT(console, c.after.row, c.after.column);
+  }
+}
+
+TEST(ConsoleItems, CommaWritesSpacesUpToTheZone) {
+  Console console;
+  console.SetPrintPosition(3, 28);
+  console.PrintText("For Cavity", PrintSeparator::Comma);
+  console.PrintText("Width Of", PrintSeparator::Semicolon);
+  EXPECT_EQ(RowText(console, 3).substr(27, 23), "For Cavity     Width Of");
+}
+
+TEST(ConsoleTab, TargetsAndLineBreaks) {
+  struct Case {
+    int from_column;
+    int tab;
+    Position after;
+  };
+  const Case cases[] = {
+      {1, 79, {5, 79}}, {79, 79, {5, 79}}, {1, 80, {5, 80}},  {1, 81, {5, 1}},   {1, 85, {5, 5}},
+      {10, 0, {6, 1}},  {10, -3, {6, 1}},  {50, 45, {6, 45}}, {81, 79, {6, 79}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "TabTo(" << c.tab << ") from " << c.from_column);
+    Console console;
+    console.SetPrintPosition(5, c.from_column == 81 ? 80 : c.from_column);
+    if (c.from_column == 81) console.PutChar('.');
+    console.TabTo(c.tab);
+    EXPECT_AT(console, c.after.row, c.after.column);
+  }
+}
+
+TEST(ConsoleTab, LeftOfThePositionEndsTheLineAndWritesBlanks) {
+  Console console;
+  console.SetPrintPosition(5, 50);
+  console.PutChar('x');
+  console.TabTo(45);
+  console.PutChar('y');
+  EXPECT_EQ(RowText(console, 6), std::string(44, ' ') + "y" + std::string(35, ' '));
+}
+
+TEST(ConsoleFrame, RowKeepsBarsAtColumnsOneAnd79AndColumn80Blank) {
+  Console console;
+  console.PrintText("\xBA", PrintSeparator::Semicolon);
+  console.TabTo(28);
+  console.PrintText("Resonant Frequency", PrintSeparator::Semicolon);
+  console.TabTo(79);
+  console.PrintText("\xBA", PrintSeparator::LineEnd);
+  const std::string row = RowText(console, 1);
+  EXPECT_EQ(row[0], '\xBA');
+  EXPECT_EQ(row.substr(27, 18), "Resonant Frequency");
+  EXPECT_EQ(row[78], '\xBA');
+  EXPECT_EQ(row[79], ' ');
+  EXPECT_AT(console, 2, 1);
+}
+
+TEST(ConsoleOutput, DeferredLineBreakAfterColumn80) {
+  Console console;
+  console.SetPrintPosition(3, 80);
+  console.PutChar('a');
+  EXPECT_AT(console, 3, 81);
+  console.PutChar(13);  // a carriage return at column 81 moves down one row, not two
+  EXPECT_AT(console, 4, 1);
+  console.SetPrintPosition(3, 80);
+  console.PutChar('a');
+  console.PutChar('b');
+  EXPECT_AT(console, 4, 2);
+  EXPECT_EQ(console.screen().At(4, 1).glyph, 'b');
+}
+
+TEST(ConsoleOutput, LineEndOnRow24ScrollsTheTextAreaOnly) {
+  Console console;
+  console.SetColor(2, 0);
+  console.SetFunctionKeyRow(true);
+  console.SetPrintPosition(1, 1);
+  console.PrintText("top", PrintSeparator::Semicolon);
+  console.SetPrintPosition(24, 1);
+  console.PrintText("bottom", PrintSeparator::LineEnd);
+  EXPECT_AT(console, 24, 1);
+  EXPECT_EQ(RowText(console, 23).substr(0, 6), "bottom");
+  EXPECT_EQ(RowText(console, 24), std::string(80, ' '));
+  EXPECT_EQ(console.screen().At(24, 1).attribute, 2);
+  EXPECT_EQ(RowText(console, 25).substr(0, 10), "1       2 ");
+  EXPECT_NE(RowText(console, 1).substr(0, 3), "top");
+}
+
+TEST(ConsoleOutput, ControlGlyphsAdvanceOneColumnEach) {
+  Console console;
+  console.PrintText("\x0F\x10", PrintSeparator::Semicolon);
+  EXPECT_AT(console, 1, 3);
+  EXPECT_EQ(console.screen().At(1, 1).glyph, 15);
+  EXPECT_EQ(console.screen().At(1, 2).glyph, 16);
+}
+
+TEST(ConsoleClear, FillsEveryCellInTheCurrentAttribute) {
+  Console console;
+  console.PrintText("text", PrintSeparator::LineEnd);
+  console.SetColor(2, 0);
+  console.ClearScreen();
+  for (int row = 1; row <= kScreenHeight; ++row) {
+    for (int column = 1; column <= kScreenWidth; ++column) {
+      ASSERT_EQ(console.screen().At(row, column), (Cell{' ', 2})) << row << "," << column;
+    }
+  }
+  EXPECT_AT(console, 1, 1);
+}
+
+TEST(ConsoleClear, RewritesTheFunctionKeyRowWhileItIsOn) {
+  Console console;
+  console.SetFunctionKeyRow(true);
+  console.ClearScreen();
+  std::string expected =
+      "1       2       3       4       5       6       7       8       9       10";
+  expected.resize(80, ' ');
+  EXPECT_EQ(RowText(console, 25), expected);
+  console.SetFunctionKeyRow(false);
+  EXPECT_EQ(RowText(console, 25), std::string(80, ' '));
+}
+
+TEST(ConsoleColor, AttributeAndRangeChecks) {
+  struct Case {
+    int foreground;
+    int background;
+    int attribute;  // -1: refused with Illegal function call
+  };
+  const Case cases[] = {{2, 0, 0x02},   {7, 0, 0x07}, {15, 9, 0x1F}, {18, 4, 0xC2},
+                        {31, 15, 0xFF}, {32, 0, -1},  {-1, 0, -1},   {0, 16, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.foreground << "," << c.background);
+    Console console;
+    if (c.attribute < 0) {
+      try {
+        console.SetColor(c.foreground, c.background);
+        ADD_FAILURE() << "accepted";
+      } catch (const runtime::Fault& fault) {
+        EXPECT_EQ(fault.number(), runtime::kIllegalFunctionCall);
+      }
+      EXPECT_EQ(console.screen().attribute(), 7);
+    } else {
+      console.SetColor(c.foreground, c.background);
+      EXPECT_EQ(console.screen().attribute(), c.attribute);
+    }
+  }
+}
+
+TEST(ConsoleStream, RedirectedOutputIsUtf8WithCrLfAndItsOwnColumn) {
+  Console console;
+  StringSink sink;
+  console.RedirectOutput(&sink);
+  console.PrintText("\xC9\xCD\xBB", PrintSeparator::LineEnd);
+  console.TabTo(5);
+  console.PrintText("x", PrintSeparator::Comma);
+  console.PrintText("\x0F", PrintSeparator::LineEnd);
+  EXPECT_EQ(sink.text, "╔═╗\r\n    x         ☼\r\n");
+  // The screen is untouched while output is redirected.
+  EXPECT_EQ(console.screen().At(1, 1).glyph, ' ');
+}
+
+TEST(ConsoleStandardOutput, TeletypeWritesAtThePrintPosition) {
+  Console console;
+  console.SetPrintPosition(24, 10);
+  console.WriteStandardOutput("\r\nAB");
+  EXPECT_AT(console, 24, 3);
+  EXPECT_EQ(RowText(console, 24).substr(0, 2), "AB");
+  console.SetPrintPosition(5, 79);
+  console.WriteStandardOutput("xy");  // wraps at once after column 80
+  EXPECT_AT(console, 6, 1);
+}
+
+}  // namespace
+}  // namespace vardeln::console
