@@ -37,4 +37,16 @@ class Break : public std::exception {
   const char* what() const noexcept override { return "vardeln break"; }
 };
 
+// A terminating signal (SIGTERM, SIGHUP, SIGQUIT): the run unwinds, gives the terminal back
+// and the process ends by that signal.
+class Terminate : public std::exception {
+ public:
+  explicit Terminate(int signal_number) noexcept : signal_number_(signal_number) {}
+  int signal_number() const noexcept { return signal_number_; }
+  const char* what() const noexcept override { return "vardeln terminated by a signal"; }
+
+ private:
+  int signal_number_;
+};
+
 }  // namespace vardeln::runtime

@@ -1,0 +1,41 @@
+#include "console/terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <cstdlib>
+
+namespace vardeln::console {
+namespace {
+
+// setupterm runs once; a missing or unknown TERM leaves terminfo unavailable, and every
+// lookup then falls back to the caller's default.
+bool TerminfoReady() {
+  static const bool ready = [] {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return false;
+    int error = 0;
+    // The output fd only matters for terminfo's own output routines, which we never use.
+    return setupterm(term, -1, &error) == OK;
+  }();
+  return ready;
+}
+
+}  // namespace
+
+std::optional<std::string> TerminfoString(const char* name) {
+  if (!TerminfoReady()) return std::nullopt;
+  const char* value = tigetstr(name);
+  // tigetstr gives (char*)-1 for a name that is not a string capability, null when absent.
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<int> TerminfoNumber(const char* name) {
+  if (!TerminfoReady()) return std::nullopt;
+  const int value = tigetnum(name);
+  if (value < 0) return std::nullopt;  // -1 absent, -2 not a numeric capability
+  return value;
+}
+
+}  // namespace vardeln::console

@@ -1,0 +1,16 @@
+// The terminal's capabilities from terminfo, looked up once for the TERM of the run.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vardeln::console {
+
+// The string capability `name` (such as "cup" or "kcuu1") of the terminal named by TERM, or
+// nothing when TERM is unset, unknown to terminfo, or lacks the capability.
+std::optional<std::string> TerminfoString(const char* name);
+
+// The numeric capability `name` (such as "colors"), or nothing.
+std::optional<int> TerminfoNumber(const char* name);
+
+}  // namespace vardeln::console
