@@ -26,6 +26,11 @@ bool HasControlByte(std::string_view text) {
 
 }  // namespace
 
+std::string CharacterText(int code) {
+  if (code < 0 || code > 255) throw runtime::Fault(runtime::kIllegalFunctionCall);
+  return std::string(1, static_cast<char>(code));
+}
+
 void Console::RedirectOutput(ByteSink* stream) {
   stream_ = stream;
   stream_column_ = 1;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/byte_sink.h"
@@ -21,6 +22,9 @@ enum class PrintSeparator : std::uint8_t {
   Comma,      // the next 14-column print zone, or a line end when it does not fit
   LineEnd,    // end the line
 };
+
+// A one-character text made from a byte value; outside 0..255: runtime::Fault 5.
+std::string CharacterText(int code);
 
 class Console {
  public:

@@ -1,0 +1,79 @@
+// Run control: the statement groups and their line numbers, the break check, and the three
+// ends of a run (the normal end, a run-time error report, the break), followed by the common
+// end of the run.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/standard_streams.h"
+#include "runtime/line_numbers.h"
+
+namespace vardeln::runtime {
+
+// What reaches the run from outside between two checks: the break, pause and printer-echo
+// combinations, each at most once.
+struct RunEvents {
+  bool break_key = false;
+  bool pause_key = false;
+  bool printer_key = false;
+};
+
+// The platform side of run control.
+class RunHost {
+ public:
+  virtual ~RunHost() = default;
+  // The combinations recognised since the last call. Acts itself on what concerns only the
+  // terminal (suspend, resize); throws runtime::Terminate for a terminating signal.
+  virtual RunEvents TakeEvents() = 0;
+  // Stands still until a key (which is consumed) or the break combination ends the pause.
+  virtual void WaitWhilePaused() = 0;
+  // Starts or stops printer echo; a printer that cannot be started throws runtime::Fault.
+  virtual void SetPrinterEcho(bool on) = 0;
+  // Ends printer echo quietly (the run is ending).
+  virtual void DropPrinter() = 0;
+  // The short fixed pause before the end-of-run key is read.
+  virtual void ShortPause() = 0;
+};
+
+class RunControl {
+ public:
+  // `lines` are the line numbers of the statement groups in the order of the sequence; each
+  // gets its own code location in the line-number table.
+  RunControl(console::Console& console, console::Keyboard& keyboard,
+             console::StandardStreams streams, RunHost& host,
+             std::span<const std::uint16_t> lines);
+
+  // The start of a statement group: its location becomes current, then CheckBreak.
+  void StatementGroup(std::uint16_t line);
+  // Acts on the combinations recognised since the last check; a pending break ends the run
+  // (throws runtime::Break).
+  void CheckBreak();
+
+  // The three ends. Each writes what it writes and sets the error number; FinishRun follows.
+  void RunTimeError(int number);
+  void BreakRun();
+  void EndRun();
+  // The common end: the end-of-run prompt after an error or a break when both standard
+  // streams are the console.
+  void FinishRun();
+
+  int error_number() const { return error_number_; }
+  std::uint16_t current_line() const;
+
+ private:
+  console::Console& console_;
+  console::Keyboard& keyboard_;
+  console::StandardStreams streams_;
+  RunHost& host_;
+  std::span<const std::uint16_t> lines_;
+  LineNumberTable table_;
+  std::uint32_t current_location_ = 0;
+  int error_number_ = 0;
+  bool printer_echo_ = false;
+  bool ending_ = false;
+};
+
+}  // namespace vardeln::runtime
