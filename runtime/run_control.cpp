@@ -1,0 +1,80 @@
+#include "runtime/run_control.h"
+
+#include "runtime/error_report.h"
+#include "runtime/fault.h"
+
+namespace vardeln::runtime {
+namespace {
+
+// The error number a break leaves: not 0, and no message's number.
+constexpr int kBreakErrorNumber = -1;
+
+// Each statement group's code starts at its own location, 16 apart from the next; a fault
+// lies just after the start of the group that is current.
+constexpr std::uint32_t kGroupSpacing = 0x10;
+
+std::uint32_t LocationOfGroup(std::size_t index) {
+  return static_cast<std::uint32_t>((index + 1) * kGroupSpacing);
+}
+
+}  // namespace
+
+RunControl::RunControl(console::Console& console, console::Keyboard& keyboard,
+                       console::StandardStreams streams, RunHost& host,
+                       std::span<const std::uint16_t> lines)
+    : console_(console), keyboard_(keyboard), streams_(streams), host_(host), lines_(lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) table_.Add(LocationOfGroup(i), lines[i]);
+  if (!lines.empty()) current_location_ = LocationOfGroup(0);
+}
+
+void RunControl::StatementGroup(std::uint16_t line) {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i] == line) current_location_ = LocationOfGroup(i);
+  }
+  CheckBreak();
+}
+
+std::uint16_t RunControl::current_line() const { return table_.LineAt(current_location_ + 1); }
+
+void RunControl::CheckBreak() {
+  const RunEvents events = host_.TakeEvents();
+  if (ending_) return;
+  if (events.printer_key) {
+    printer_echo_ = !printer_echo_;
+    host_.SetPrinterEcho(printer_echo_);
+  }
+  if (events.pause_key) host_.WaitWhilePaused();
+  if (events.break_key) throw Break();
+}
+
+void RunControl::RunTimeError(int number) {
+  ending_ = true;
+  error_number_ = number;
+  host_.DropPrinter();
+  console_.WriteStandardOutput(FormatErrorReport(number, current_line(), current_location_ + 1));
+}
+
+void RunControl::BreakRun() {
+  ending_ = true;
+  keyboard_.DropTypeAhead();
+  error_number_ = kBreakErrorNumber;
+  host_.DropPrinter();
+  console_.WriteStandardOutput("*Break*");
+}
+
+void RunControl::EndRun() {
+  ending_ = true;
+  error_number_ = 0;
+}
+
+void RunControl::FinishRun() {
+  ending_ = true;
+  if (error_number_ == 0 || !streams_.input_is_console || !streams_.output_is_console) return;
+  console_.WriteStandardOutput("\r\nHit any key to return to system");
+  host_.ShortPause();
+  keyboard_.DropTypeAhead();
+  keyboard_.ReadKey();
+  console_.WriteStandardOutput("\r\n");
+}
+
+}  // namespace vardeln::runtime
