@@ -196,8 +196,9 @@ NumberResult ParseDecimal(Scanner& scan) {
   Single value = 0.0F;
   if (kept_count != 0) {
     std::uint64_t digits = kept;
-    for (int i = kept_count; i < kKeptDigits; ++i)
-      digits *= 10;
+    for (int i = kept_count; i < kKeptDigits; ++i) {
+      digits *= 10;  // padded to an 18-digit integer
+    }
     const std::int64_t scale =
         std::clamp(power + exponent - (kKeptDigits - kept_count), kMinPower, kMaxPower);
     const long double magnitude = Scale(digits, scale).raw();

@@ -205,7 +205,7 @@ TEST(NumberSyntax, BoundaryValues) {
       Accepts("1.4E-45", std::numeric_limits<float>::denorm_min()),
       Accepts("7.1E-46", std::numeric_limits<float>::denorm_min()),
       Accepts("7E-46", 0),
-      Accepts("-7E-46", -0.0F),
+      Accepts("-7E-46", -0.0F),  // the sign still applies to a value that rounds to 0
       // Digits beyond the 18th are dropped without rounding. 1 + 2^-24 + 2^-53 is the double
       // rounding boundary of the single halfway point 1 + 2^-24: 18 digits above it round up
       // to 1 + 2^-23, a 19th digit that would lift the 18 above it is dropped.
