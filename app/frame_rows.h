@@ -28,10 +28,10 @@ class FrameRows {
   void FramedRow(int column, std::string_view text);
 
   // The pieces of framed rows that hold more than one text or an entry.
-  void OpenRow();                 // the side bar at column 1
+  void OpenRow();                    // the side bar at column 1
   void Item(std::string_view text);  // a text with the Semicolon separator
   void TabTo(int column);
-  void CloseRow();                // a tab to column 79, the side bar, a line end
+  void CloseRow();  // a tab to column 79, the side bar, a line end
 
  private:
   console::Console& console_;

@@ -1,2 +1,4 @@
 // Placeholder entry point until the main sequence is wired in.
-int main() { return 0; }
+int main() {
+  return 0;
+}

@@ -58,7 +58,9 @@ void Console::NewLine() {
   if (printer_) printer_->Write("\r\n");
 }
 
-void Console::SetPrintPosition(int row, int column) { screen_.set_position(row, column); }
+void Console::SetPrintPosition(int row, int column) {
+  screen_.set_position(row, column);
+}
 
 void Console::PrintText(std::string_view text, PrintSeparator separator) {
   WriteItem(text);
@@ -88,7 +90,8 @@ void Console::WriteItem(std::string_view item) {
     }
     return;
   }
-  for (const char c : item) PutChar(static_cast<std::uint8_t>(c));
+  for (const char c : item)
+    PutChar(static_cast<std::uint8_t>(c));
 }
 
 void Console::ApplySeparator(PrintSeparator separator) {
@@ -125,7 +128,8 @@ void Console::TabTo(int column) {
 }
 
 void Console::ClearScreen() {
-  for (int row = 1; row <= kTextRows; ++row) screen_.FillRow(row, ' ');
+  for (int row = 1; row <= kTextRows; ++row)
+    screen_.FillRow(row, ' ');
   WriteFunctionKeyRow();
   screen_.set_position(1, 1);
 }
@@ -194,7 +198,8 @@ void Console::WriteStandardOutput(std::uint8_t b) {
 }
 
 void Console::WriteStandardOutput(std::string_view text) {
-  for (const char c : text) WriteStandardOutput(static_cast<std::uint8_t>(c));
+  for (const char c : text)
+    WriteStandardOutput(static_cast<std::uint8_t>(c));
 }
 
 void Console::Bell() {
@@ -205,7 +210,9 @@ void Console::Bell() {
   }
 }
 
-int Console::TakeBells() { return std::exchange(bells_, 0); }
+int Console::TakeBells() {
+  return std::exchange(bells_, 0);
+}
 
 void Console::StreamGlyph(std::uint8_t b) {
   if (stream_column_ == kPendingColumn) StreamNewLine();
@@ -215,7 +222,8 @@ void Console::StreamGlyph(std::uint8_t b) {
 
 void Console::StreamText(std::string_view cp437_bytes) {
   if (!stream_) return;
-  for (const char c : cp437_bytes) StreamGlyph(static_cast<std::uint8_t>(c));
+  for (const char c : cp437_bytes)
+    StreamGlyph(static_cast<std::uint8_t>(c));
 }
 
 void Console::StreamNewLine() {

@@ -8,7 +8,8 @@ Screen::Screen() = default;
 
 void Screen::SetRun(int row, int column, const std::uint8_t* bytes, int count) {
   Cell* out = &cells_[Index(row, column)];
-  for (int i = 0; i < count; ++i) out[i] = Cell{bytes[i], attribute_};
+  for (int i = 0; i < count; ++i)
+    out[i] = Cell{bytes[i], attribute_};
   ++change_count_;
 }
 

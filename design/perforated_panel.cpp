@@ -9,7 +9,7 @@ using runtime::Single;
 
 namespace {
 constexpr Single kTwo = 2.0f;
-constexpr Single kHoleAreaFactor = 0.785f;   // pi / 4
+constexpr Single kHoleAreaFactor = 0.785f;  // pi / 4
 constexpr Single kDegreesToRadians = 0.01745f;
 constexpr Single kSoundSpeedFactor = 2160.0f;  // inches per second / (2 pi)
 }  // namespace

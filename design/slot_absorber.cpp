@@ -31,7 +31,9 @@ Single DisplayedSlotWidth(Single slotWidth) {
   return runtime::Store(thousandths / kThousand);
 }
 
-Single DepthStep(Single availableDepth) { return runtime::Store(Extended(availableDepth) / kTen); }
+Single DepthStep(Single availableDepth) {
+  return runtime::Store(Extended(availableDepth) / kTen);
+}
 
 bool DepthPastLimit(Single cavityDepth, Single depthLimit, Single depthStep) {
   if (depthStep >= kZero) return cavityDepth > depthLimit;

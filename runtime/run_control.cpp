@@ -23,7 +23,8 @@ RunControl::RunControl(console::Console& console, console::Keyboard& keyboard,
                        console::StandardStreams streams, RunHost& host,
                        std::span<const std::uint16_t> lines)
     : console_(console), keyboard_(keyboard), streams_(streams), host_(host), lines_(lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i) table_.Add(LocationOfGroup(i), lines[i]);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    table_.Add(LocationOfGroup(i), lines[i]);
   if (!lines.empty()) current_location_ = LocationOfGroup(0);
 }
 
@@ -34,7 +35,9 @@ void RunControl::StatementGroup(std::uint16_t line) {
   CheckBreak();
 }
 
-std::uint16_t RunControl::current_line() const { return table_.LineAt(current_location_ + 1); }
+std::uint16_t RunControl::current_line() const {
+  return table_.LineAt(current_location_ + 1);
+}
 
 void RunControl::CheckBreak() {
   const RunEvents events = host_.TakeEvents();
@@ -63,6 +66,12 @@ void RunControl::BreakRun() {
 }
 
 void RunControl::EndRun() {
+  if (printer_echo_) {
+    // The last output goes to the print queue now; a queue that cannot take it is a fault of
+    // the last statement group.
+    printer_echo_ = false;
+    host_.SetPrinterEcho(false);
+  }
   ending_ = true;
   error_number_ = 0;
 }

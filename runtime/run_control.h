@@ -43,8 +43,7 @@ class RunControl {
   // `lines` are the line numbers of the statement groups in the order of the sequence; each
   // gets its own code location in the line-number table.
   RunControl(console::Console& console, console::Keyboard& keyboard,
-             console::StandardStreams streams, RunHost& host,
-             std::span<const std::uint16_t> lines);
+             console::StandardStreams streams, RunHost& host, std::span<const std::uint16_t> lines);
 
   // The start of a statement group: its location becomes current, then CheckBreak.
   void StatementGroup(std::uint16_t line);

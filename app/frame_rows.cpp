@@ -1,0 +1,76 @@
+#include "app/frame_rows.h"
+
+namespace vardeln::app {
+
+using console::PrintSeparator;
+using runtime::Single;
+
+namespace {
+constexpr int kRightFrameColumn = 79;
+constexpr Single kRuleLength = 77.0f;
+constexpr Single kOne = 1.0f;
+}  // namespace
+
+FrameRows::FrameRows(console::Console& console, runtime::RunControl& run,
+                     ProgramVariables& variables)
+    : console_(console), run_(run), v_(variables) {}
+
+void FrameRows::DrawRule() {
+  run_.CheckBreak();
+  v_.ruleCount = kOne;
+  while (!(v_.ruleCount > kRuleLength)) {
+    console_.PrintText(v_.ruleText, PrintSeparator::Semicolon);
+    v_.ruleCount = runtime::Store(runtime::Extended(v_.ruleCount) + kOne);
+  }
+  run_.CheckBreak();
+}
+
+void FrameRows::RuleRow(std::string_view left, std::string_view right) {
+  console_.PrintText(left, PrintSeparator::Semicolon);
+  DrawRule();
+  console_.TabTo(kRightFrameColumn);
+  console_.PrintText(right, PrintSeparator::LineEnd);
+}
+
+void FrameRows::TopRule() {
+  RuleRow(v_.topLeftText, v_.topRightText);
+}
+
+void FrameRows::BottomRule() {
+  RuleRow(console::CharacterText(200), console::CharacterText(188));
+}
+
+void FrameRows::SeparatorRule() {
+  RuleRow(console::CharacterText(204), console::CharacterText(185));
+}
+
+void FrameRows::BlankRow() {
+  OpenRow();
+  CloseRow();
+}
+
+void FrameRows::FramedRow(int column, std::string_view text) {
+  OpenRow();
+  TabTo(column);
+  Item(text);
+  CloseRow();
+}
+
+void FrameRows::OpenRow() {
+  console_.PrintText(v_.sideText, PrintSeparator::Semicolon);
+}
+
+void FrameRows::Item(std::string_view text) {
+  console_.PrintText(text, PrintSeparator::Semicolon);
+}
+
+void FrameRows::TabTo(int column) {
+  console_.TabTo(column);
+}
+
+void FrameRows::CloseRow() {
+  console_.TabTo(kRightFrameColumn);
+  console_.PrintText(v_.sideText, PrintSeparator::LineEnd);
+}
+
+}  // namespace vardeln::app

@@ -1,0 +1,18 @@
+// One run of the program over given parts: the main sequence, then whichever of its three
+// ends it reaches (the normal end, a run-time error, the break), then the common end of the
+// run. The process entry point and the tests share it.
+#pragma once
+
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/standard_streams.h"
+#include "runtime/run_control.h"
+
+namespace vardeln::app {
+
+// Runs to the end. A terminating signal leaves as runtime::Terminate; everything else ends
+// here, and the process's exit code is 0 whichever way the run ended.
+void RunSession(console::Console& console, console::Keyboard& keyboard,
+                console::StandardStreams streams, runtime::RunHost& host);
+
+}  // namespace vardeln::app
