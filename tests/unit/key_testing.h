@@ -36,7 +36,8 @@ inline Key Ext(KeyCode code) {
 inline const Key kOther = Key::Extended(KeyCode::kOtherExtended);
 inline const Key kEnd = Key::Extended(KeyCode::kEndOfInput);
 
-// An input channel that plays a script: each Wait takes the next event. An input event
+// An input channel that plays a script: each Wait with a timeout takes the next event (a
+// Wait(0) only looks at what is readable already). An input event
 // makes its bytes readable; reads then hand out at most `chunk` bytes each. The end of the
 // script is the end of input. Every call is logged so tests can check the order of hooks.
 class ScriptedChannel : public InputChannel {
@@ -53,7 +54,8 @@ class ScriptedChannel : public InputChannel {
     log.push_back("wait");
     timeouts.push_back(timeout_ms);
     if (!readable_.empty()) return Ready::kInput;
-    if (script_.empty()) return Ready::kInput;  // as poll reports a hangup
+    if (script_.empty()) return Ready::kInput;    // as poll reports a hangup
+    if (timeout_ms == 0) return Ready::kTimeout;  // nothing happens in no time
     Event event = script_.front();
     script_.pop_front();
     if (event.ready == Ready::kInput) readable_ += event.bytes;
