@@ -88,11 +88,13 @@ constexpr TerminfoKey kTerminfoKeys[] = {
 }  // namespace
 
 KeyDecoder::KeyDecoder(const std::vector<KeySequence>& table) {
+  auto entries = std::make_shared<Table>();
   for (const KeySequence& entry : table) {
     if (entry.bytes.size() < 2 || entry.bytes.size() > kMaxSequenceBytes) continue;
     if (entry.bytes[0] != kEsc) continue;
-    table_.insert_or_assign(entry.bytes, entry.key);
+    entries->insert_or_assign(entry.bytes, entry.key);
   }
+  table_ = std::move(entries);
 }
 
 std::vector<KeySequence> KeyDecoder::BuiltinSequences() {
@@ -277,13 +279,13 @@ KeyDecoder::Step KeyDecoder::Decode(std::string_view bytes, bool at_end) const {
 KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, bool at_end) const {
   // The table first: its entries need not follow the grammar of control sequences.
   const std::string_view head = bytes.substr(0, kMaxSequenceBytes);
-  const auto longer = table_.upper_bound(head);
-  const bool can_grow = bytes.size() < kMaxSequenceBytes && longer != table_.end() &&
+  const auto longer = table_->upper_bound(head);
+  const bool can_grow = bytes.size() < kMaxSequenceBytes && longer != table_->end() &&
                         std::string_view(longer->first).starts_with(head);
   if (can_grow && !at_end) return {};
   for (std::size_t n = head.size(); n >= 2; --n) {
-    const auto match = table_.find(head.substr(0, n));
-    if (match != table_.end()) return Step::Of(match->second, n);
+    const auto match = table_->find(head.substr(0, n));
+    if (match != table_->end()) return Step::Of(match->second, n);
   }
 
   if (bytes.size() == 1) {

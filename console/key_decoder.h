@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,7 +103,9 @@ class KeyDecoder {
   static Step ControlSequence(std::string_view bytes, bool at_end, std::size_t limit);
   void Take(std::size_t length);
 
-  std::map<std::string, Key, std::less<>> table_;
+  using Table = std::map<std::string, Key, std::less<>>;
+
+  std::shared_ptr<const Table> table_;  // shared by copies: it never changes
   std::string buffer_;
   std::size_t head_ = 0;     // bytes of buffer_ already decoded
   bool skipping_ = false;    // inside an over-long sequence whose rest is dropped
