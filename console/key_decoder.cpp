@@ -195,26 +195,10 @@ void KeyDecoder::Feed(std::string_view bytes) {
 }
 
 std::optional<Key> KeyDecoder::Next() {
-  if (!expired_.empty()) {
-    const Key key = expired_.front();
-    expired_.pop_front();
-    return key;
-  }
-  while (PendingBytes() > 0) {
-    const std::string_view pending = std::string_view(buffer_).substr(head_);
-    if (skipping_) {
-      const Skip skip = SkipRest(pending);
-      Take(skip.length);
-      skipping_ = !skip.ended;
-      continue;
-    }
-    const Step step = Decode(pending, false);
-    if (step.kind == Step::Kind::kIncomplete) return std::nullopt;
-    Take(step.length);
-    skipping_ = step.cut_off;
-    return step.key;
-  }
-  return std::nullopt;
+  if (expired_.empty()) return TakeKey(false);
+  const Key key = expired_.front();
+  expired_.pop_front();
+  return key;
 }
 
 bool KeyDecoder::HasPartial() const {
@@ -224,20 +208,9 @@ bool KeyDecoder::HasPartial() const {
 }
 
 std::optional<Key> KeyDecoder::Expire() {
-  while (PendingBytes() > 0) {
-    const std::string_view pending = std::string_view(buffer_).substr(head_);
-    if (skipping_) {
-      const Skip skip = SkipRest(pending);
-      Take(skip.length);
-      skipping_ = !skip.ended;
-      continue;
-    }
-    const Step step = Decode(pending, true);
-    Take(step.length);
-    skipping_ = step.cut_off;
-    expired_.push_back(step.key);
-  }
-  // The wait ran out, so the over-long sequence is over too.
+  while (auto key = TakeKey(true))
+    expired_.push_back(*key);
+  // The wait ran out, so an over-long sequence is over too.
   skipping_ = false;
   return Next();
 }
@@ -247,6 +220,24 @@ void KeyDecoder::Clear() {
   head_ = 0;
   skipping_ = false;
   expired_.clear();
+}
+
+std::optional<Key> KeyDecoder::TakeKey(bool at_end) {
+  while (PendingBytes() > 0) {
+    const std::string_view pending = std::string_view(buffer_).substr(head_);
+    if (skipping_) {
+      const Skip skip = SkipRest(pending);
+      Take(skip.length);
+      skipping_ = !skip.ended;
+      continue;
+    }
+    const Step step = Decode(pending, at_end);
+    if (step.kind == Step::Kind::kIncomplete) return std::nullopt;
+    Take(step.length);
+    skipping_ = step.cut_off;
+    return step.key;
+  }
+  return std::nullopt;
 }
 
 void KeyDecoder::Take(std::size_t length) {

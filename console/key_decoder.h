@@ -101,6 +101,9 @@ class KeyDecoder {
   Step Decode(std::string_view bytes, bool at_end) const;
   Step DecodeEscape(std::string_view bytes, bool at_end) const;
   static Step ControlSequence(std::string_view bytes, bool at_end, std::size_t limit);
+  // The key at the front of the held bytes, dropping the rest of an over-long sequence
+  // first; nothing when the bytes are used up or (unless at_end) only a start.
+  std::optional<Key> TakeKey(bool at_end);
   void Take(std::size_t length);
 
   using Table = std::map<std::string, Key, std::less<>>;
