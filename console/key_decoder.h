@@ -70,7 +70,9 @@ class KeyDecoder {
   // key (see HasPartial).
   std::optional<Key> Next();
 
-  // True when bytes are held that need more input or the end of the wait to become a key.
+  // Once Next gave nothing: true when bytes are held that need more input or the end of the
+  // wait to become a key, or when the rest of an over-long sequence is still being dropped
+  // (the wait must be bounded then too, or a final byte typed much later would be lost).
   bool HasPartial() const;
 
   // The wait for more bytes ran out: everything held becomes keys (a lone ESC is
