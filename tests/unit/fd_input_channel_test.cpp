@@ -1,0 +1,167 @@
+#include "console/fd_input_channel.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace vardeln::console {
+namespace {
+
+using Ready = InputChannel::Ready;
+
+// A descriptor closed when the test ends.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Close(); }
+  int get() const { return fd_; }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+struct Pipe {
+  Pipe() {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    read_end = std::make_unique<Fd>(fds[0]);
+    write_end = std::make_unique<Fd>(fds[1]);
+  }
+  void Write(const std::string& bytes) const {
+    ASSERT_EQ(::write(write_end->get(), bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+  }
+  std::unique_ptr<Fd> read_end;
+  std::unique_ptr<Fd> write_end;
+};
+
+// A temporary file holding `bytes`, open for reading.
+Fd FileWith(const std::string& bytes) {
+  char path[] = "/tmp/vardeln-input-XXXXXX";
+  const int fd = ::mkstemp(path);
+  EXPECT_GE(fd, 0);
+  ::unlink(path);
+  EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  return Fd(fd);
+}
+
+TEST(FdInputChannel, WaitsForInputOrTheWakePipeAndReadsToTheEnd) {
+  Pipe input;
+  Pipe wake;
+  FdInputChannel channel(input.read_end->get(), wake.read_end->get());
+  std::string bytes;
+
+  EXPECT_EQ(channel.Wait(0), Ready::kTimeout);
+  EXPECT_TRUE(channel.Read(bytes)) << "nothing to read yet is not the end";
+  EXPECT_EQ(bytes, "");
+
+  wake.Write("w");
+  EXPECT_EQ(channel.Wait(-1), Ready::kWake);
+  input.Write("abc");
+  EXPECT_EQ(channel.Wait(-1), Ready::kInput) << "input wins over a pending wake-up";
+  EXPECT_TRUE(channel.Read(bytes));
+  EXPECT_EQ(bytes, "abc");
+
+  input.Write("de");
+  input.write_end->Close();
+  EXPECT_TRUE(channel.Read(bytes));
+  EXPECT_EQ(bytes, "abcde") << "Read appends";
+  EXPECT_EQ(channel.Wait(-1), Ready::kInput) << "the end of input wakes the wait";
+  EXPECT_FALSE(channel.Read(bytes));
+  EXPECT_FALSE(channel.Read(bytes));
+  EXPECT_EQ(bytes, "abcde");
+}
+
+TEST(FdInputChannel, AClosedWakePipeDoesNotEndTheWait) {
+  Pipe input;
+  Pipe wake;
+  FdInputChannel channel(input.read_end->get(), wake.read_end->get());
+  wake.write_end->Close();
+  EXPECT_EQ(channel.Wait(20), Ready::kTimeout);
+}
+
+void IgnoreAlarm(int) {}
+
+TEST(FdInputChannel, ASignalDuringTheWaitDoesNotShortenIt) {
+  struct sigaction action = {};
+  action.sa_handler = IgnoreAlarm;  // no SA_RESTART: poll fails with EINTR
+  struct sigaction previous = {};
+  ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0);
+  const itimerval every_5ms = {{0, 5000}, {0, 5000}};
+  ASSERT_EQ(::setitimer(ITIMER_REAL, &every_5ms, nullptr), 0);
+
+  Pipe input;
+  FdInputChannel channel(input.read_end->get(), -1);
+  const auto start = std::chrono::steady_clock::now();
+  const Ready ready = channel.Wait(60);
+  const auto waited = std::chrono::steady_clock::now() - start;
+
+  const itimerval off = {};
+  ::setitimer(ITIMER_REAL, &off, nullptr);
+  ::sigaction(SIGALRM, &previous, nullptr);
+  EXPECT_EQ(ready, Ready::kTimeout);
+  EXPECT_GE(waited, std::chrono::milliseconds(59));
+}
+
+TEST(FdInputChannel, ReadsAFileInLargeChunks) {
+  struct Case {
+    std::size_t size;
+    int reads_with_data;
+  };
+  const Case cases[] = {{10'000, 1}, {FdInputChannel::kChunkBytes, 1}, {200'000, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::string content(c.size, 'x');
+    for (std::size_t i = 0; i < content.size(); ++i)
+      content[i] = static_cast<char>('a' + i % 26);
+    const Fd file = FileWith(content);
+    FdInputChannel channel(file.get(), -1);
+    std::string bytes;
+    int reads = 0;
+    while (channel.Read(bytes))
+      ++reads;
+    EXPECT_EQ(reads, c.reads_with_data);
+    EXPECT_EQ(bytes, content);
+  }
+}
+
+TEST(FdInputChannel, DiscardFlushesATerminalButKeepsRedirectedInput) {
+  const Fd master(::posix_openpt(O_RDWR | O_NOCTTY));
+  ASSERT_GE(master.get(), 0);
+  ASSERT_EQ(::grantpt(master.get()), 0);
+  ASSERT_EQ(::unlockpt(master.get()), 0);
+  const Fd terminal(::open(::ptsname(master.get()), O_RDWR | O_NOCTTY));
+  ASSERT_GE(terminal.get(), 0);
+  ASSERT_EQ(::write(master.get(), "typed\n", 6), 6);
+  FdInputChannel from_terminal(terminal.get(), -1);
+  ASSERT_EQ(from_terminal.Wait(2000), Ready::kInput);
+  from_terminal.Discard();
+  EXPECT_EQ(from_terminal.Wait(0), Ready::kTimeout);
+
+  Pipe input;
+  input.Write("redirected");
+  FdInputChannel from_pipe(input.read_end->get(), -1);
+  from_pipe.Discard();
+  std::string bytes;
+  EXPECT_TRUE(from_pipe.Read(bytes));
+  EXPECT_EQ(bytes, "redirected");
+}
+
+}  // namespace
+}  // namespace vardeln::console
