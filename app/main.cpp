@@ -1,4 +1,3 @@
-// Placeholder entry point until the main sequence is wired in.
-int main() {
-  return 0;
-}
+#include "app/process.h"
+
+int main() { return vardeln::app::RunProcess(); }

@@ -8,11 +8,15 @@
 
 namespace vardeln::app {
 
+runtime::RunControl MakeRunControl(console::Console& console, console::Keyboard& keyboard,
+                                   console::StandardStreams streams, runtime::RunHost& host) {
+  return runtime::RunControl(console, keyboard, streams, host, kStatementGroups);
+}
+
 void RunSession(console::Console& console, console::Keyboard& keyboard,
-                console::StandardStreams streams, runtime::RunHost& host) {
+                console::StandardStreams streams, runtime::RunControl& run) {
   // The arithmetic settings of the whole run: 64-bit significand, rounding to nearest.
   const runtime::x87::ControlWordScope settings(runtime::x87::kProgramControlWord);
-  runtime::RunControl run(console, keyboard, streams, host, kStatementGroups);
   console::Entry entry(console, keyboard, streams);
   MainSequence sequence(console, entry, run);
   try {

@@ -10,9 +10,13 @@
 
 namespace vardeln::app {
 
-// Runs to the end. A terminating signal leaves as runtime::Terminate; everything else ends
-// here, and the process's exit code is 0 whichever way the run ended.
+// The run control of a session, over the statement groups of the main sequence.
+runtime::RunControl MakeRunControl(console::Console& console, console::Keyboard& keyboard,
+                                   console::StandardStreams streams, runtime::RunHost& host);
+
+// Runs to the end. A terminating signal leaves as runtime::Terminate; every other way out
+// ends here, and the process's exit code is 0 whichever way the run ended.
 void RunSession(console::Console& console, console::Keyboard& keyboard,
-                console::StandardStreams streams, runtime::RunHost& host);
+                console::StandardStreams streams, runtime::RunControl& run);
 
 }  // namespace vardeln::app

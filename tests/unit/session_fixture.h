@@ -68,7 +68,8 @@ class Session {
       read += static_cast<int>(line.size()) + 1;
     }
     keyboard_.on_read = [this] { screens_.push_back(console_.screen()); };
-    app::RunSession(console_, keyboard_, streams, host_);
+    runtime::RunControl run = app::MakeRunControl(console_, keyboard_, streams, host_);
+    app::RunSession(console_, keyboard_, streams, run);
   }
 
   // The screen while the program waited for the first key of line `n` (0-based).
