@@ -33,6 +33,7 @@ class TerminalEmulator {
     vterm_set_utf8(vt_.get(), 1);
     screen_ = vterm_obtain_screen(vt_.get());
     vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+    vterm_output_set_callback(vt_.get(), &TerminalEmulator::OnOutput, this);
     vterm_screen_reset(screen_, 1);
   }
 
@@ -81,6 +82,10 @@ class TerminalEmulator {
     cursor.column = pos.col + 1;
     return cursor;
   }
+
+  // What the terminal answers to queries (cursor position reports and the like), to be sent
+  // back to the program; cleared by taking.
+  std::string TakeReplies() { return std::exchange(replies_, std::string()); }
 
   int bells() const { return bells_; }
   // Rows pushed off the top into the scrollback.
@@ -144,6 +149,9 @@ class TerminalEmulator {
         return 1;
     }
   }
+  static void OnOutput(const char* bytes, std::size_t length, void* user) {
+    static_cast<TerminalEmulator*>(user)->replies_.append(bytes, length);
+  }
   static int OnBell(void* user) {
     ++static_cast<TerminalEmulator*>(user)->bells_;
     return 1;
@@ -167,6 +175,7 @@ class TerminalEmulator {
   CursorState cursor_;
   int bells_ = 0;
   int scrolled_off_ = 0;
+  std::string replies_;
 };
 
 }  // namespace vardeln::harness
