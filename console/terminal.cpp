@@ -60,8 +60,11 @@ Terminal::~Terminal() {
 }
 
 void Terminal::Present(const Screen& screen, int bells) {
-  Write(renderer_.Render(screen, bells, size_));
+  const std::string bytes = renderer_.Render(screen, bells, size_);
+  // Before the write: a fatal signal that comes once the screen shows these bytes must leave
+  // the cursor below them.
   signals_.SetEmergencyReset(renderer_.LeaveSequence());
+  Write(bytes);
 }
 
 void Terminal::Repaint() {

@@ -185,7 +185,10 @@ TEST(TerminalScreen, CtrlCOnTheTerminalBreaksWhenKeysComeFromElsewhere) {
   EXPECT_EQ(status->code, 0);
   EXPECT_EQ(session.Text(kPromptRow, 30, 7), "*Break*");
   EXPECT_EQ(session.transcript().find("typed"), std::string::npos) << "no echo";
-  ExpectGivenBack(session, kPromptRow + 1);
+  // Where the cursor ends is not checked: the terminal echoes the Ctrl+C after raising SIGINT,
+  // and may see the modes of after the run by then ("^C" at the cursor, as for any program).
+  EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+  EXPECT_TRUE(session.Cursor().visible);
 }
 
 TEST(TerminalScreen, SuspendGivesBackAndTheRunRepaintsAfterIt) {
@@ -250,7 +253,8 @@ TEST(RedirectedOutput, PlainUtf8WithCrLfAndNoEscape) {
 }
 
 TEST(RedirectedOutput, KeysFromTheTerminalStillEndTheRun) {
-  const std::string path = ::testing::TempDir() + "vardeln_redirected_output.txt";
+  const std::string path =
+      ::testing::TempDir() + "vardeln_output_" + std::to_string(getpid()) + ".txt";
   PtySession session(PtyOptions().Output(Redirect::File(path)));
   ASSERT_TRUE(session.WaitUntil([&] { return !session.transcript().empty(); }));
   session.Send("\x03");
