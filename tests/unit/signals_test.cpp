@@ -118,5 +118,30 @@ TEST(SignalWatch, FatalSignalsGiveBackThenDieOfTheSameSignal) {
   }
 }
 
+// In a process group of its own whose parent is in the same session (not orphaned), the stop
+// really stops; SIGCONT lets StopProcess return and shows as the continue event.
+TEST(SignalWatch, StopProcessStopsUntilContinued) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setpgid(0, 0);
+    SignalWatch watch;
+    watch.StopProcess();
+    const SignalEvents events = watch.Take();
+    struct sigaction now {};
+    sigaction(SIGTSTP, nullptr, &now);
+    const bool handled_again = now.sa_handler != SIG_DFL;
+    _exit(events.has(kContinueEvent) && handled_again ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
 }  // namespace vardeln::console
