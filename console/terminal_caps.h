@@ -80,7 +80,7 @@ class TerminalCaps {
   std::string autowrap_off_;
 };
 
-// Removes terminfo padding specifications ("$<5>", "$<2*/>") from a capability string.
+// Removes terminfo padding marks ("$<5>", "$<2*/>") from a capability string.
 std::string WithoutPadding(std::string_view capability);
 
 }  // namespace vardeln::console
