@@ -88,7 +88,8 @@ TEST(TerminalScreen, FrameAtTheTopLeftOfEverySizeThatHoldsIt) {
     for (int row = 1; row <= rows; ++row) {
       EXPECT_EQ(session.Text(row, 81, columns - 80), std::string(columns - 80, ' '));
     }
-    EXPECT_EQ(session.Text(kPromptRow + 1, 1, 80), std::string(80, ' '));
+    EXPECT_EQ(session.TrimmedRow(kPromptRow + 1), "");
+    EXPECT_EQ(session.TrimmedRow(kPromptRow), kPrompt.substr(0, kPrompt.size() - 1));
     session.Send("\r");
     const auto status = session.WaitForExit();
     ASSERT_TRUE(status);

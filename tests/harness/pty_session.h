@@ -116,6 +116,12 @@ class PtySession {
   // The screen as the emulator shows it.
   const TerminalEmulator& screen() const { return emulator_; }
   std::string Row(int row) const { return emulator_.Row(row); }
+  // The row without its trailing blanks.
+  std::string TrimmedRow(int row) const {
+    std::string text = emulator_.Row(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
   std::string Text(int row, int column, int length) const {
     return emulator_.Text(row, column, length);
   }
