@@ -23,6 +23,10 @@ bool TerminfoReady() {
 
 }  // namespace
 
+bool TerminfoAvailable() {
+  return TerminfoReady();
+}
+
 std::optional<std::string> TerminfoString(const char* name) {
   if (!TerminfoReady()) return std::nullopt;
   const char* value = tigetstr(name);
@@ -36,6 +40,11 @@ std::optional<int> TerminfoNumber(const char* name) {
   const int value = tigetnum(name);
   if (value < 0) return std::nullopt;  // -1 absent, -2 not a numeric capability
   return value;
+}
+
+std::string TerminfoWithParameters(const std::string& capability, int first, int second) {
+  const char* value = tiparm(capability.c_str(), first, second);
+  return value == nullptr ? std::string() : std::string(value);
 }
 
 }  // namespace vardeln::console

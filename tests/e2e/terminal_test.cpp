@@ -1,0 +1,275 @@
+// The terminal layer end to end, against the scaffold program: its framed screen at several
+// sizes, the terminal given back after every way out, and redirected streams.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/harness/pty_session.h"
+
+namespace vardeln::harness {
+namespace {
+
+const std::string kPrompt = "To Continue Press <ENTER>. ? ";
+const std::string kTitle = "Helmholtz Resonator Design";
+constexpr int kPromptRow = 6;
+constexpr int kGreen = 2;
+constexpr int kBlack = 0;
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    out += s;
+  return out;
+}
+
+const std::string kTopRule = "\xE2\x95\x94" + Repeat("\xE2\x95\x90", 77) + "\xE2\x95\x97";
+const std::string kBottomRule = "\xE2\x95\x9A" + Repeat("\xE2\x95\x90", 77) + "\xE2\x95\x9D";
+const std::string kBar = "\xE2\x95\x91";
+
+bool ShowsPrompt(PtySession& session) {
+  return session.WaitForText(kPromptRow, 1, kPrompt) &&
+         session.WaitUntil([&] { return session.Cursor().visible; });
+}
+
+// The whole frame as an 80-column terminal shows it.
+void ExpectFrame(const PtySession& session) {
+  EXPECT_EQ(session.Text(1, 1, 80), kTopRule + " ");
+  for (int row = 2; row <= 4; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(session.Glyph(row, 1), kBar);
+    EXPECT_EQ(session.Glyph(row, 79), kBar);
+    EXPECT_EQ(session.Glyph(row, 80), " ");
+  }
+  EXPECT_EQ(session.Text(3, 28, 26), kTitle);
+  EXPECT_EQ(session.Text(5, 1, 80), kBottomRule + " ");
+  EXPECT_EQ(session.Text(kPromptRow, 1, 29), kPrompt);
+  for (const auto& [row, column] : {std::pair{1, 1}, {1, 40}, {3, 79}, {3, 30}, {6, 1}}) {
+    const CellStyle style = session.Style(row, column);
+    EXPECT_EQ(style.foreground, kGreen) << row << "," << column;
+    EXPECT_EQ(style.background, kBlack) << row << "," << column;
+    EXPECT_FALSE(style.blink);
+  }
+  const CursorState cursor = session.Cursor();
+  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor.row, kPromptRow);
+  EXPECT_EQ(cursor.column, 30);
+  EXPECT_EQ(cursor.shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+}
+
+// How the terminal is left: its modes as before, the cursor shown in its default shape at
+// column 1 below the output, default colours and autowrap for what the shell writes next.
+void ExpectGivenBack(PtySession& session, int row) {
+  EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+  const CursorState cursor = session.Cursor();
+  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor.shape, VTERM_PROP_CURSORSHAPE_BLOCK);
+  EXPECT_EQ(cursor.row, row);
+  EXPECT_EQ(cursor.column, 1);
+  session.Echo("$ " + std::string(static_cast<std::size_t>(session.screen().columns()), 'p'));
+  const CellStyle style = session.Style(row, 1);
+  EXPECT_EQ(style.foreground, -1);
+  EXPECT_EQ(style.background, -1);
+  EXPECT_EQ(session.Text(row + 1, 1, 3), "pp ") << "autowrap is on again";
+  EXPECT_EQ(session.Text(1, 1, 80), kTopRule + " ") << "the screen stays";
+}
+
+TEST(TerminalScreen, FrameAtTheTopLeftOfEverySizeThatHoldsIt) {
+  for (const auto& [rows, columns] : {std::pair{24, 80}, {25, 80}, {30, 100}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    PtySession session(PtyOptions().Size(rows, columns));
+    ASSERT_TRUE(ShowsPrompt(session));
+    ExpectFrame(session);
+    for (int row = 1; row <= rows; ++row) {
+      EXPECT_EQ(session.Text(row, 81, columns - 80), std::string(columns - 80, ' '));
+    }
+    EXPECT_EQ(session.TrimmedRow(kPromptRow + 1), "");
+    EXPECT_EQ(session.TrimmedRow(kPromptRow), kPrompt.substr(0, kPrompt.size() - 1));
+    session.Send("\r");
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+    ExpectGivenBack(session, kPromptRow + 1);
+  }
+}
+
+TEST(TerminalScreen, ASmallerTerminalShowsWhatFitsAndAllOnceItGrows) {
+  for (const auto& [rows, columns] : {std::pair{10, 40}, {23, 79}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    PtySession session(PtyOptions().Size(rows, columns));
+    ASSERT_TRUE(session.WaitForText(kPromptRow, 1, kPrompt));
+    EXPECT_EQ(session.Text(1, 1, columns), kTopRule.substr(0, 3u * columns));
+    const int title = std::min(26, columns - 27);
+    EXPECT_EQ(session.Text(3, 28, title), kTitle.substr(0, static_cast<std::size_t>(title)));
+    for (int row = kPromptRow + 1; row <= rows; ++row) {
+      EXPECT_EQ(session.Row(row), std::string(columns, ' ')) << "nothing wrapped onto " << row;
+    }
+    session.Resize(25, 80);
+    ASSERT_TRUE(session.WaitForText(1, 1, kTopRule)) << session.Row(1);
+    ASSERT_TRUE(ShowsPrompt(session));
+    ExpectFrame(session);
+    session.Send("\r");
+    ASSERT_TRUE(session.WaitForExit());
+    ExpectGivenBack(session, kPromptRow + 1);
+  }
+}
+
+TEST(TerminalScreen, RawModesForTheRun) {
+  struct Case {
+    const char* name;
+    Redirect input;
+    bool signals_from_keys;
+  };
+  const Case cases[] = {
+      {"keys from the terminal", Redirect::Terminal(), false},
+      {"standard input redirected", Redirect::Pipe(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(PtyOptions().Input(c.input));
+    ASSERT_TRUE(ShowsPrompt(session));
+    const termios modes = session.Modes();
+    EXPECT_EQ(modes.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_EQ((modes.c_lflag & ISIG) != 0, c.signals_from_keys);
+    EXPECT_EQ(modes.c_iflag & (IXON | ICRNL), 0u);
+    EXPECT_EQ(modes.c_oflag & OPOST, 0u);
+  }
+}
+
+TEST(TerminalScreen, EveryWayOutGivesTheTerminalBack) {
+  struct Case {
+    const char* name;
+    void (*act)(PtySession&);
+    int signal;  // the signal the program dies of, or 0 for exit code 0
+    bool breaks;
+  };
+  const Case cases[] = {
+      {"Enter", [](PtySession& s) { s.Send("\r"); }, 0, false},
+      {"Ctrl+C typed", [](PtySession& s) { s.Send("\x03"); }, 0, true},
+      {"SIGINT", [](PtySession& s) { s.Signal(SIGINT); }, 0, true},
+      {"SIGTERM", [](PtySession& s) { s.Signal(SIGTERM); }, SIGTERM, false},
+      {"SIGHUP", [](PtySession& s) { s.Signal(SIGHUP); }, SIGHUP, false},
+      {"SIGQUIT", [](PtySession& s) { s.Signal(SIGQUIT); }, SIGQUIT, false},
+      {"SIGSEGV", [](PtySession& s) { s.Signal(SIGSEGV); }, SIGSEGV, false},
+      {"SIGABRT", [](PtySession& s) { s.Signal(SIGABRT); }, SIGABRT, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session;
+    ASSERT_TRUE(ShowsPrompt(session));
+    c.act(session);
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_EQ(status->signal, c.signal);
+    if (c.signal == 0) {
+      EXPECT_EQ(status->code, 0);
+    }
+    if (c.breaks) {
+      EXPECT_EQ(session.Text(kPromptRow, 30, 7), "*Break*");
+    }
+    ExpectGivenBack(session, kPromptRow + 1);
+  }
+}
+
+TEST(TerminalScreen, CtrlCOnTheTerminalBreaksWhenKeysComeFromElsewhere) {
+  PtySession session(PtyOptions().Input(Redirect::Pipe()));
+  ASSERT_TRUE(ShowsPrompt(session));
+  session.Send("typed ahead\x03");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.Text(kPromptRow, 30, 7), "*Break*");
+  EXPECT_EQ(session.transcript().find("typed"), std::string::npos) << "no echo";
+  // Where the cursor ends is not checked: the terminal echoes the Ctrl+C after raising SIGINT,
+  // and may see the modes of after the run by then ("^C" at the cursor, as for any program).
+  EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+  EXPECT_TRUE(session.Cursor().visible);
+}
+
+TEST(TerminalScreen, SuspendGivesBackAndTheRunRepaintsAfterIt) {
+  PtySession session;
+  ASSERT_TRUE(ShowsPrompt(session));
+  const std::size_t before = session.mark();
+  // A session leader's process group is orphaned, so the stop itself is discarded: the
+  // program gives the terminal back, goes on at once and takes it again.
+  session.Signal(SIGTSTP);
+  ASSERT_TRUE(session.WaitForOutput(before, "\x1b[?7h")) << "autowrap on: given back";
+  ASSERT_TRUE(session.WaitForOutput(before, "\x1b[2J")) << "repainted";
+  const std::string_view since = session.OutputSince(before);
+  EXPECT_LT(since.find("\x1b[?7h"), since.find("\x1b[2J"));
+  ASSERT_TRUE(ShowsPrompt(session));
+  ExpectFrame(session);
+
+  // Stopped from outside, with the shell's modes set meanwhile: continuing takes the
+  // terminal again and redraws.
+  session.Signal(SIGSTOP);
+  ASSERT_TRUE(session.WaitForStop());
+  session.SetModes(session.modes_before());
+  session.Echo("\x1b[H\x1b[2Jshell output");
+  const std::size_t stopped = session.mark();
+  session.Signal(SIGCONT);
+  ASSERT_TRUE(session.WaitForOutput(stopped, "\x1b[2J"));
+  ASSERT_TRUE(ShowsPrompt(session));
+  ExpectFrame(session);
+  EXPECT_EQ(session.Modes().c_lflag & (ECHO | ICANON), 0u);
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitForExit());
+  ExpectGivenBack(session, kPromptRow + 1);
+}
+
+TEST(TerminalScreen, WorksWithTermUnsetOrUnknown) {
+  for (const std::optional<std::string>& term :
+       {std::optional<std::string>(), std::optional<std::string>("no-such-terminal")}) {
+    SCOPED_TRACE(term.value_or("unset"));
+    PtySession session(PtyOptions().Environment("TERM", term));
+    ASSERT_TRUE(ShowsPrompt(session));
+    ExpectFrame(session);
+    session.Send("\r");
+    ASSERT_TRUE(session.WaitForExit());
+    EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+    EXPECT_TRUE(session.Cursor().visible);
+  }
+}
+
+std::string PlainFrame() {
+  const std::string blank_row = kBar + std::string(77, ' ') + kBar + "\r\n";
+  return kTopRule + "\r\n" + blank_row + kBar + std::string(26, ' ') + kTitle +
+         std::string(25, ' ') + kBar + "\r\n" + blank_row + kBottomRule + "\r\n" + kPrompt;
+}
+
+TEST(RedirectedOutput, PlainUtf8WithCrLfAndNoEscape) {
+  PtySession session(PtyOptions().Input(Redirect::Pipe()).Output(Redirect::Pipe()));
+  session.CloseInput();
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.redirected_output(), PlainFrame());
+  EXPECT_EQ(session.transcript(), "") << "no terminal is touched";
+}
+
+TEST(RedirectedOutput, KeysFromTheTerminalStillEndTheRun) {
+  const std::string path =
+      ::testing::TempDir() + "vardeln_output_" + std::to_string(getpid()) + ".txt";
+  PtySession session(PtyOptions().Output(Redirect::File(path)));
+  ASSERT_TRUE(session.WaitUntil([&] { return !session.transcript().empty(); }));
+  session.Send("\x03");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(text.str(), PlainFrame() + "*Break*");
+  EXPECT_EQ(text.str().find('\x1b'), std::string::npos);
+  EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace vardeln::harness

@@ -1,0 +1,81 @@
+// A system-call layer for tests: writes follow a script of failures and short counts and land
+// in a string; the fd counts as a terminal with modes kept in memory.
+#pragma once
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/system_calls.h"
+
+namespace vardeln::console {
+
+class ScriptedSystemCalls : public SystemCalls {
+ public:
+  // Each write takes the next step: a negative value fails with that errno (-EINTR), a positive
+  // one writes at most that many bytes, 0 takes nothing. Past the script writes take all.
+  mutable std::deque<int> write_script;
+  mutable std::string written;
+  mutable int writes = 0;
+  mutable int polls = 0;
+
+  bool terminal = true;
+  mutable termios modes{};
+  mutable std::vector<termios> modes_set;
+  mutable std::vector<int> flushed_queues;
+  winsize window{25, 80, 0, 0};
+
+  ssize_t Write(int, const void* data, std::size_t size) const override {
+    ++writes;
+    std::size_t take = size;
+    if (!write_script.empty()) {
+      const int step = write_script.front();
+      write_script.pop_front();
+      if (step < 0) {
+        errno = -step;
+        return -1;
+      }
+      take = std::min(size, static_cast<std::size_t>(step));
+    }
+    written.append(static_cast<const char*>(data), take);
+    return static_cast<ssize_t>(take);
+  }
+  int Poll(pollfd* fds, nfds_t count, int) const override {
+    ++polls;
+    for (nfds_t i = 0; i < count; ++i)
+      fds[i].revents = fds[i].events;
+    return static_cast<int>(count);
+  }
+  bool IsTerminal(int) const override { return terminal; }
+  int GetAttributes(int, termios* out) const override {
+    if (!terminal) {
+      errno = ENOTTY;
+      return -1;
+    }
+    *out = modes;
+    return 0;
+  }
+  int SetAttributes(int, int, const termios* in) const override {
+    modes = *in;
+    modes_set.push_back(*in);
+    return 0;
+  }
+  int FlushQueue(int, int queue) const override {
+    flushed_queues.push_back(queue);
+    return 0;
+  }
+  int WindowSize(int, winsize* out) const override {
+    *out = window;
+    return 0;
+  }
+  int Close(int) const override { return 0; }
+};
+
+inline bool SameModes(const termios& a, const termios& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace vardeln::console

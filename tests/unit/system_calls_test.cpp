@@ -1,0 +1,115 @@
+#include "console/system_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "console/fd_sink.h"
+#include "tests/unit/scripted_system_calls.h"
+
+namespace vardeln::console {
+namespace {
+
+std::string Sample(std::size_t size) {
+  std::string text;
+  for (std::size_t i = 0; i < size; ++i)
+    text += static_cast<char>('a' + i % 26);
+  return text;
+}
+
+TEST(WriteAll, InterruptionsAndShortWritesLoseNothing) {
+  struct Case {
+    const char* name;
+    std::deque<int> script;
+    int polls;
+  };
+  const Case cases[] = {
+      {"one write", {}, 0},
+      {"interrupted before anything", {-EINTR, -EINTR}, 0},
+      {"short writes", {1, 3, 7, 100}, 0},
+      {"short and interrupted in turn", {5, -EINTR, 1, -EINTR, 2}, 0},
+      {"a full non-blocking fd waits with poll", {10, -EAGAIN, 10, -EWOULDBLOCK}, 2},
+  };
+  const std::string text = Sample(1000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedSystemCalls calls;
+    calls.write_script = c.script;
+    EXPECT_TRUE(WriteAll(calls, 1, text));
+    EXPECT_EQ(calls.written, text);
+    EXPECT_EQ(calls.polls, c.polls);
+  }
+}
+
+TEST(WriteAll, OtherFailuresStopAndSayWhy) {
+  struct Case {
+    const char* name;
+    std::deque<int> script;
+    int error;
+    std::size_t written;
+  };
+  const Case cases[] = {
+      {"an I/O error after a short write", {4, -EIO}, EIO, 4},
+      {"a closed pipe", {-EPIPE}, EPIPE, 0},
+      {"a write that takes nothing", {0}, EIO, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedSystemCalls calls;
+    calls.write_script = c.script;
+    EXPECT_FALSE(WriteAll(calls, 1, Sample(50)));
+    EXPECT_EQ(errno, c.error);
+    EXPECT_EQ(calls.written.size(), c.written);
+  }
+}
+
+TEST(FdSink, BuffersUntilCapacityOrFlush) {
+  ScriptedSystemCalls calls;
+  calls.write_script = {-EINTR, 3};
+  {
+    FdSink sink(1, calls, 16);
+    sink.Write("0123456789");
+    EXPECT_EQ(calls.writes, 0) << "below capacity nothing is written";
+    sink.Write("abcdefghij");
+    EXPECT_EQ(calls.written, "0123456789abcdefghij");
+    sink.Write("tail");
+    sink.Flush();
+    EXPECT_EQ(calls.written, "0123456789abcdefghijtail");
+    sink.Write(" kept to the end");
+    EXPECT_FALSE(sink.failed());
+  }
+  EXPECT_EQ(calls.written, "0123456789abcdefghijtail kept to the end");
+}
+
+TEST(FdSink, AFailedWriteIsReportedAndLaterBytesDropped) {
+  ScriptedSystemCalls calls;
+  calls.write_script = {-ENOSPC};
+  FdSink sink(1, calls, 4);
+  sink.Write("full disk");
+  EXPECT_TRUE(sink.failed());
+  sink.Write("more");
+  sink.Flush();
+  EXPECT_EQ(calls.written, "");
+  EXPECT_EQ(calls.writes, 1);
+}
+
+TEST(FdSink, WritesToARealPipe) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  {
+    FdSink sink(fds[1]);
+    sink.Write("\xE2\x95\x94 frame\r\n");
+  }
+  char buffer[64] = {};
+  const ssize_t got = read(fds[0], buffer, sizeof buffer);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
+            "\xE2\x95\x94 frame\r\n");
+}
+
+}  // namespace
+}  // namespace vardeln::console

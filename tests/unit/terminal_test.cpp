@@ -1,0 +1,152 @@
+#include "console/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "console/raw_modes.h"
+#include "tests/harness/terminal_emulator.h"
+#include "tests/unit/scripted_system_calls.h"
+
+namespace vardeln::console {
+namespace {
+
+// An fd number that is no open file: the emergency restore must never touch a real one.
+constexpr int kFakeFd = 987;
+
+termios CookedModes() {
+  termios modes{};
+  modes.c_iflag = BRKINT | ICRNL | IXON | IXOFF;
+  modes.c_oflag = OPOST | ONLCR;
+  modes.c_lflag = ECHO | ECHOE | ICANON | ISIG | IEXTEN;
+  modes.c_cflag = CS8 | CREAD;
+  modes.c_cc[VMIN] = 4;
+  modes.c_cc[VTIME] = 9;
+  modes.c_cc[VINTR] = 3;
+  return modes;
+}
+
+TerminalOptions Options(const ScriptedSystemCalls& calls, bool keys_from_terminal) {
+  TerminalOptions options;
+  options.fd = kFakeFd;
+  options.keys_from_terminal = keys_from_terminal;
+  options.calls = &calls;
+  options.caps = TerminalCaps::Fallback();
+  return options;
+}
+
+TEST(RawModes, KeysFromTheTerminalOrFromElsewhere) {
+  struct Case {
+    bool keys_from_terminal;
+    bool signals_from_keys;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(c.keys_from_terminal ? "keys from the terminal" : "keys from elsewhere");
+    const termios raw = RawModes(CookedModes(), c.keys_from_terminal);
+    EXPECT_EQ((raw.c_lflag & ISIG) != 0, c.signals_from_keys);
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_lflag & ECHOE, tcflag_t{ECHOE}) << "unrelated flags stay";
+    EXPECT_EQ(raw.c_iflag & (BRKINT | ICRNL | IXON | IXOFF), 0u);
+    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+    EXPECT_EQ(raw.c_cflag, CookedModes().c_cflag);
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+    EXPECT_EQ(raw.c_cc[VTIME], 0);
+    EXPECT_EQ(raw.c_cc[VINTR], 3);
+  }
+}
+
+TEST(Terminal, OpensOnlyOnATerminal) {
+  SignalWatch signals;
+  ScriptedSystemCalls calls;
+  calls.terminal = false;
+  EXPECT_EQ(Terminal::Open(Options(calls, true), signals), nullptr);
+  EXPECT_TRUE(calls.modes_set.empty());
+}
+
+TEST(Terminal, TakesTheTerminalAndGivesItBackWithoutFinish) {
+  SignalWatch signals;
+  ScriptedSystemCalls calls;
+  calls.modes = CookedModes();
+  Console console;
+  console.PrintText("hello", PrintSeparator::Semicolon);
+  {
+    auto terminal = Terminal::Open(Options(calls, true), signals);
+    ASSERT_NE(terminal, nullptr);
+    ASSERT_EQ(calls.modes_set.size(), 1u);
+    EXPECT_TRUE(SameModes(calls.modes, RawModes(CookedModes(), true)));
+    terminal->Present(console.screen(), 0);
+    calls.written.clear();
+  }
+  EXPECT_TRUE(SameModes(calls.modes, CookedModes())) << "the modes found at the start";
+  EXPECT_EQ(calls.written, "\x1b[m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[2H");
+  ASSERT_EQ(calls.flushed_queues.size(), 1u);
+  EXPECT_EQ(calls.flushed_queues[0], TCIFLUSH);
+}
+
+TEST(Terminal, PresentsSurviveInterruptedAndShortWrites) {
+  SignalWatch signals;
+  ScriptedSystemCalls calls;
+  calls.modes = CookedModes();
+  calls.write_script = {-EINTR, 7, -EINTR, 1, 13, -EAGAIN, 100, 3};
+  Console console;
+  console.SetColor(2, 0);
+  console.ClearScreen();
+  console.PrintText("\xC9\xCD\xCD\xBB Diffed", PrintSeparator::LineEnd);
+  harness::TerminalEmulator emulator(25, 80);
+  auto terminal = Terminal::Open(Options(calls, true), signals);
+  terminal->Present(console.screen(), 0);
+  console.PrintText("second present", PrintSeparator::LineEnd);
+  terminal->Present(console.screen(), 0);
+  emulator.Feed(calls.written);
+  EXPECT_EQ(emulator.Text(1, 1, 11), "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97 Diffed");
+  EXPECT_EQ(emulator.Text(2, 1, 14), "second present");
+}
+
+TEST(Terminal, FinishPresentsLeavesAndGivesBackOnce) {
+  SignalWatch signals;
+  ScriptedSystemCalls calls;
+  calls.modes = CookedModes();
+  Console console;
+  {
+    auto terminal = Terminal::Open(Options(calls, false), signals);
+    EXPECT_EQ(calls.modes.c_lflag & ISIG, tcflag_t{ISIG}) << "keys from elsewhere keep ISIG";
+    console.PrintText("*Break*", PrintSeparator::Semicolon);
+    terminal->Finish(console.screen());
+    EXPECT_NE(calls.written.find("*Break*"), std::string::npos);
+    EXPECT_TRUE(SameModes(calls.modes, CookedModes()));
+    calls.written.clear();
+  }
+  EXPECT_EQ(calls.written, "") << "nothing more after Finish";
+  EXPECT_EQ(calls.modes_set.size(), 2u);
+}
+
+TEST(Terminal, ResizeAndFailedWritesRedrawEverything) {
+  SignalWatch signals;
+  ScriptedSystemCalls calls;
+  calls.modes = CookedModes();
+  Console console;
+  console.PrintText("text", PrintSeparator::Semicolon);
+  auto terminal = Terminal::Open(Options(calls, true), signals);
+  terminal->Present(console.screen(), 0);
+
+  calls.window = winsize{10, 40, 0, 0};
+  terminal->Resize();
+  EXPECT_EQ(terminal->size(), (TerminalSize{10, 40}));
+  calls.written.clear();
+  terminal->Present(console.screen(), 0);
+  EXPECT_NE(calls.written.find("\x1b[2J"), std::string::npos);
+
+  console.PutChar('!');
+  calls.write_script = {-EIO};
+  terminal->Present(console.screen(), 0);
+  calls.written.clear();
+  terminal->Present(console.screen(), 0);
+  EXPECT_NE(calls.written.find("\x1b[2J"), std::string::npos) << "a lost write is made good";
+  harness::TerminalEmulator emulator(10, 40);
+  emulator.Feed(calls.written);
+  EXPECT_EQ(emulator.Text(1, 1, 5), "text!");
+}
+
+}  // namespace
+}  // namespace vardeln::console
