@@ -1,3 +1,5 @@
 #include "app/process.h"
 
-int main() { return vardeln::app::RunProcess(); }
+int main() {
+  return vardeln::app::RunProcess();
+}

@@ -77,8 +77,8 @@ Outcome Run() {
   FdInputChannel input(STDIN_FILENO, signals.wake_fd());
   std::unique_ptr<Keyboard> keyboard;
   if (streams.input_is_console) {
-    keyboard = std::make_unique<TerminalKeyboard>(input, KeyDecoder::FromTerminfo(), present,
-                                                  check_break);
+    keyboard =
+        std::make_unique<TerminalKeyboard>(input, KeyDecoder::FromTerminfo(), present, check_break);
   } else {
     keyboard = std::make_unique<StreamKeyboard>(input, present, check_break);
   }

@@ -19,9 +19,8 @@ class ProcessHost : public runtime::RunHost {
  public:
   // `terminal` may be null (no screen); `keys` is the channel of a terminal keyboard, or null
   // when keys do not come from a terminal. `present` shows the screen and flushes output.
-  ProcessHost(console::Console& console, console::SignalWatch& signals,
-              console::Terminal* terminal, console::InputChannel* keys,
-              std::function<void()> present);
+  ProcessHost(console::Console& console, console::SignalWatch& signals, console::Terminal* terminal,
+              console::InputChannel* keys, std::function<void()> present);
 
   runtime::RunEvents TakeEvents() override;
   void WaitWhilePaused() override;

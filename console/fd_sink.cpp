@@ -1,5 +1,7 @@
 #include "console/fd_sink.h"
 
+#include <cerrno>
+
 namespace vardeln::console {
 
 FdSink::FdSink(int fd, const SystemCalls& calls, std::size_t capacity)
@@ -18,7 +20,10 @@ void FdSink::Write(std::string_view bytes) {
 }
 
 void FdSink::Flush() {
-  if (!failed_ && !buffer_.empty() && !WriteAll(calls_, fd_, buffer_)) failed_ = true;
+  if (!failed_ && !buffer_.empty() && !WriteAll(calls_, fd_, buffer_)) {
+    failed_ = true;
+    error_ = errno;
+  }
   buffer_.clear();
 }
 

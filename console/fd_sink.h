@@ -28,6 +28,8 @@ class FdSink : public ByteSink {
   // True once a write failed (a full disk, a closed pipe). Later bytes are dropped: the run
   // goes on, and the caller decides what the failure means.
   bool failed() const { return failed_; }
+  // The errno of the failed write (EPIPE for a closed pipe), 0 while none failed.
+  int error() const { return error_; }
 
  private:
   int fd_;
@@ -35,6 +37,7 @@ class FdSink : public ByteSink {
   std::size_t capacity_;
   std::string buffer_;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 }  // namespace vardeln::console

@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::size_t kBufferLimit = 4096;
 
-[[noreturn]] void DeviceError() { throw runtime::Fault(runtime::kDeviceIoError); }
+[[noreturn]] void DeviceError() {
+  throw runtime::Fault(runtime::kDeviceIoError);
+}
 
 // posix_spawn file actions, released on every way out.
 class FileActions {
@@ -54,7 +56,9 @@ PrintQueue::PrintQueue(const char* command) {
   child_ = child;
 }
 
-PrintQueue::~PrintQueue() { Finish(false); }
+PrintQueue::~PrintQueue() {
+  Finish(false);
+}
 
 void PrintQueue::Write(std::string_view bytes) {
   buffer_.append(bytes);
@@ -71,7 +75,9 @@ void PrintQueue::Flush() {
   }
 }
 
-void PrintQueue::Close() { Finish(true); }
+void PrintQueue::Close() {
+  Finish(true);
+}
 
 void PrintQueue::Finish(bool report) {
   if (pipe_fd_ < 0) return;
