@@ -1,5 +1,5 @@
-// The terminal layer end to end, against the scaffold program: its framed screen at several
-// sizes, the terminal given back after every way out, and redirected streams.
+// The terminal layer end to end: the first opening screen at several sizes, the terminal
+// given back after every way out, and redirected streams.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -16,8 +16,15 @@ namespace vardeln::harness {
 namespace {
 
 const std::string kPrompt = "To Continue Press <ENTER>. ? ";
-const std::string kTitle = "Helmholtz Resonator Design";
-constexpr int kPromptRow = 6;
+const std::string kTitle = "  -- VARDELN --  ";
+constexpr int kTitleRow = 2;
+constexpr int kTitleColumn = 20;
+constexpr int kBottomRow = 22;
+constexpr int kPromptRow = 23;
+// Through both opening screens to the menu, choice 4 and the final entry: the normal end. The
+// final entry stands on row 23, so the shell's prompt belongs on row 24.
+constexpr const char* kNormalEnd = "\r\r500\r4\r\r";
+constexpr int kRowAfterNormalEnd = 24;
 constexpr int kGreen = 2;
 constexpr int kBlack = 0;
 
@@ -37,19 +44,19 @@ bool ShowsPrompt(PtySession& session) {
          session.WaitUntil([&] { return session.Cursor().visible; });
 }
 
-// The whole frame as an 80-column terminal shows it.
+// The whole first screen as an 80-column terminal shows it.
 void ExpectFrame(const PtySession& session) {
   EXPECT_EQ(session.Text(1, 1, 80), kTopRule + " ");
-  for (int row = 2; row <= 4; ++row) {
+  for (int row = 2; row < kBottomRow; ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(session.Glyph(row, 1), kBar);
     EXPECT_EQ(session.Glyph(row, 79), kBar);
     EXPECT_EQ(session.Glyph(row, 80), " ");
   }
-  EXPECT_EQ(session.Text(3, 28, 26), kTitle);
-  EXPECT_EQ(session.Text(5, 1, 80), kBottomRule + " ");
+  EXPECT_EQ(session.Text(kTitleRow, kTitleColumn, 17), kTitle);
+  EXPECT_EQ(session.Text(kBottomRow, 1, 80), kBottomRule + " ");
   EXPECT_EQ(session.Text(kPromptRow, 1, 29), kPrompt);
-  for (const auto& [row, column] : {std::pair{1, 1}, {1, 40}, {3, 79}, {3, 30}, {6, 1}}) {
+  for (const auto& [row, column] : {std::pair{1, 1}, {1, 40}, {3, 79}, {2, 22}, {23, 1}}) {
     const CellStyle style = session.Style(row, column);
     EXPECT_EQ(style.foreground, kGreen) << row << "," << column;
     EXPECT_EQ(style.background, kBlack) << row << "," << column;
@@ -64,7 +71,7 @@ void ExpectFrame(const PtySession& session) {
 
 // How the terminal is left: its modes as before, the cursor shown in its default shape at
 // column 1 below the output, default colours and autowrap for what the shell writes next.
-void ExpectGivenBack(PtySession& session, int row) {
+void ExpectGivenBack(PtySession& session, int row, bool screen_stays = true) {
   EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
   const CursorState cursor = session.Cursor();
   EXPECT_TRUE(cursor.visible);
@@ -75,8 +82,26 @@ void ExpectGivenBack(PtySession& session, int row) {
   const CellStyle style = session.Style(row, 1);
   EXPECT_EQ(style.foreground, -1);
   EXPECT_EQ(style.background, -1);
-  EXPECT_EQ(session.Text(row + 1, 1, 3), "pp ") << "autowrap is on again";
-  EXPECT_EQ(session.Text(1, 1, 80), kTopRule + " ") << "the screen stays";
+  // On the terminal's last row the shell's long line scrolls the screen by one.
+  const bool last_row = row == session.screen().rows();
+  EXPECT_EQ(session.Text(last_row ? row : row + 1, 1, 3), "pp ") << "autowrap is on again";
+  if (screen_stays && !last_row) {
+    EXPECT_EQ(session.Text(1, 1, 80), kTopRule + " ") << "the screen stays";
+  }
+}
+
+// Answers "Hit any key to return to system": keys typed during its short pause do not count,
+// so one is sent every tenth of a second until the program has ended.
+std::optional<ExitStatus> AnswerEndOfRunPrompt(PtySession& session) {
+  if (!session.WaitForRowContaining(kPromptRow + 1, "Hit any key to return to system") &&
+      !session.WaitForRowContaining(kPromptRow, "Hit any key to return to system")) {
+    return std::nullopt;
+  }
+  for (int i = 0; i < 50; ++i) {
+    session.Send("x");
+    if (auto status = session.WaitForExit(Milliseconds(100))) return status;
+  }
+  return std::nullopt;
 }
 
 TEST(TerminalScreen, FrameAtTheTopLeftOfEverySizeThatHoldsIt) {
@@ -90,12 +115,12 @@ TEST(TerminalScreen, FrameAtTheTopLeftOfEverySizeThatHoldsIt) {
     }
     EXPECT_EQ(session.TrimmedRow(kPromptRow + 1), "");
     EXPECT_EQ(session.TrimmedRow(kPromptRow), kPrompt.substr(0, kPrompt.size() - 1));
-    session.Send("\r");
+    session.Send(kNormalEnd);
     const auto status = session.WaitForExit();
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 0);
-    ExpectGivenBack(session, kPromptRow + 1);
+    ExpectGivenBack(session, kRowAfterNormalEnd);
   }
 }
 
@@ -103,20 +128,39 @@ TEST(TerminalScreen, ASmallerTerminalShowsWhatFitsAndAllOnceItGrows) {
   for (const auto& [rows, columns] : {std::pair{10, 40}, {23, 79}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     PtySession session(PtyOptions().Size(rows, columns));
-    ASSERT_TRUE(session.WaitForText(kPromptRow, 1, kPrompt));
-    EXPECT_EQ(session.Text(1, 1, columns), kTopRule.substr(0, 3u * columns));
-    const int title = std::min(26, columns - 27);
-    EXPECT_EQ(session.Text(3, 28, title), kTitle.substr(0, static_cast<std::size_t>(title)));
-    for (int row = kPromptRow + 1; row <= rows; ++row) {
-      EXPECT_EQ(session.Row(row), std::string(columns, ' ')) << "nothing wrapped onto " << row;
+    // The screen is drawn in one write, which the terminal may take in pieces: wait for its
+    // last visible row.
+    const int last = std::min(rows, kPromptRow);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.Glyph(last, 1) != " "; }));
+    ASSERT_EQ(session.Text(1, 1, columns), kTopRule.substr(0, 3u * columns));
+    // Each row shows the start of its row of the screen and nothing that wrapped.
+    EXPECT_EQ(session.Text(kTitleRow, kTitleColumn, 17), kTitle);
+    EXPECT_EQ(session.Text(10, 1, 19), kBar + "You may pass it on");
+    for (int row = 2; row <= std::min(rows, kBottomRow - 1); ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(session.Glyph(row, 1), kBar);
+      if (columns >= 79) {
+        EXPECT_EQ(session.Glyph(row, 79), kBar);
+      }
     }
+    if (rows < kPromptRow) {
+      EXPECT_FALSE(session.Cursor().visible) << "the cursor's cell is off the screen";
+    }
+    const std::size_t before_resize = session.mark();
     session.Resize(25, 80);
-    ASSERT_TRUE(session.WaitForText(1, 1, kTopRule)) << session.Row(1);
+    // The whole screen is drawn again: a clear, then every cell.
+    ASSERT_TRUE(session.WaitForOutput(before_resize, "\x1b[2J"));
     ASSERT_TRUE(ShowsPrompt(session));
     ExpectFrame(session);
-    session.Send("\r");
-    ASSERT_TRUE(session.WaitForExit());
-    ExpectGivenBack(session, kPromptRow + 1);
+    session.Send(kNormalEnd);
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+    ExpectGivenBack(session, kRowAfterNormalEnd);
+    if (::testing::Test::HasFailure()) {
+      for (int row = 1; row <= 25; ++row)
+        std::fprintf(stderr, "%2d|%s|\n", row, session.Row(row).c_str());
+    }
   }
 }
 
@@ -150,7 +194,7 @@ TEST(TerminalScreen, EveryWayOutGivesTheTerminalBack) {
     bool breaks;
   };
   const Case cases[] = {
-      {"Enter", [](PtySession& s) { s.Send("\r"); }, 0, false},
+      {"the normal end", [](PtySession& s) { s.Send(kNormalEnd); }, 0, false},
       {"Ctrl+C typed", [](PtySession& s) { s.Send("\x03"); }, 0, true},
       {"SIGINT", [](PtySession& s) { s.Signal(SIGINT); }, 0, true},
       {"SIGTERM", [](PtySession& s) { s.Signal(SIGTERM); }, SIGTERM, false},
@@ -164,16 +208,25 @@ TEST(TerminalScreen, EveryWayOutGivesTheTerminalBack) {
     PtySession session;
     ASSERT_TRUE(ShowsPrompt(session));
     c.act(session);
-    const auto status = session.WaitForExit();
-    ASSERT_TRUE(status) << "still running";
+    std::optional<ExitStatus> status;
+    if (c.breaks) {
+      // "*Break*" at the cursor, then the end-of-run prompt on the next row; its line end
+      // after the key scrolls the text area by one row.
+      ASSERT_TRUE(session.WaitForText(kPromptRow, 30, "*Break*"));
+      status = AnswerEndOfRunPrompt(session);
+      ASSERT_TRUE(status) << "still running";
+      EXPECT_EQ(session.Text(kPromptRow - 1, 30, 7), "*Break*");
+      EXPECT_EQ(session.Text(kPromptRow, 1, 31), "Hit any key to return to system");
+    } else {
+      status = session.WaitForExit();
+      ASSERT_TRUE(status) << "still running";
+    }
     EXPECT_EQ(status->signal, c.signal);
     if (c.signal == 0) {
       EXPECT_EQ(status->code, 0);
     }
-    if (c.breaks) {
-      EXPECT_EQ(session.Text(kPromptRow, 30, 7), "*Break*");
-    }
-    ExpectGivenBack(session, kPromptRow + 1);
+    ExpectGivenBack(session, c.signal == 0 && !c.breaks ? kRowAfterNormalEnd : kPromptRow + 1,
+                    !c.breaks);
   }
 }
 
@@ -218,9 +271,9 @@ TEST(TerminalScreen, SuspendGivesBackAndTheRunRepaintsAfterIt) {
   ASSERT_TRUE(ShowsPrompt(session));
   ExpectFrame(session);
   EXPECT_EQ(session.Modes().c_lflag & (ECHO | ICANON), 0u);
-  session.Send("\r");
+  session.Send(kNormalEnd);
   ASSERT_TRUE(session.WaitForExit());
-  ExpectGivenBack(session, kPromptRow + 1);
+  ExpectGivenBack(session, kRowAfterNormalEnd);
 }
 
 TEST(TerminalScreen, WorksWithTermUnsetOrUnknown) {
@@ -230,17 +283,33 @@ TEST(TerminalScreen, WorksWithTermUnsetOrUnknown) {
     PtySession session(PtyOptions().Environment("TERM", term));
     ASSERT_TRUE(ShowsPrompt(session));
     ExpectFrame(session);
-    session.Send("\r");
+    session.Send(kNormalEnd);
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
     EXPECT_TRUE(session.Cursor().visible);
   }
 }
 
-std::string PlainFrame() {
-  const std::string blank_row = kBar + std::string(77, ' ') + kBar + "\r\n";
-  return kTopRule + "\r\n" + blank_row + kBar + std::string(26, ' ') + kTitle +
-         std::string(25, ' ') + kBar + "\r\n" + blank_row + kBottomRule + "\r\n" + kPrompt;
+// The first opening screen as redirected output: 22 rows of 79 glyphs and the pause prompt,
+// each row ending in CR LF.
+void ExpectPlainFirstScreen(const std::string& output) {
+  std::vector<std::string> rows;
+  std::size_t start = 0;
+  for (std::size_t end; (end = output.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    rows.push_back(output.substr(start, end - start));
+  }
+  rows.push_back(output.substr(start));
+  ASSERT_GE(rows.size(), 23u);
+  EXPECT_EQ(rows[0], kTopRule);
+  EXPECT_EQ(rows[1].substr(0, 3 + 18 + 17), kBar + std::string(18, ' ') + kTitle);
+  for (std::size_t i = 1; i + 1 < 22; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i].substr(0, 3), kBar);
+    EXPECT_EQ(rows[i].substr(rows[i].size() - 3), kBar);
+  }
+  EXPECT_EQ(rows[21], kBottomRule);
+  EXPECT_EQ(rows[22].substr(0, kPrompt.size()), kPrompt);
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << "no escape sequence at all";
 }
 
 TEST(RedirectedOutput, PlainUtf8WithCrLfAndNoEscape) {
@@ -249,7 +318,14 @@ TEST(RedirectedOutput, PlainUtf8WithCrLfAndNoEscape) {
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status);
   EXPECT_EQ(status->code, 0);
-  EXPECT_EQ(session.redirected_output(), PlainFrame());
+  const std::string& output = session.redirected_output();
+  ExpectPlainFirstScreen(output);
+  // The input ended at the first pause: the report names its line, and no prompt follows.
+  const std::string report =
+      kPrompt +
+      "\r\nInput past end of file in line 3300 of module VARDELN  at address 0000:0081\r\n";
+  ASSERT_GE(output.size(), report.size());
+  EXPECT_EQ(output.substr(output.size() - report.size()), report);
   EXPECT_EQ(session.transcript(), "") << "no terminal is touched";
 }
 
@@ -265,8 +341,8 @@ TEST(RedirectedOutput, KeysFromTheTerminalStillEndTheRun) {
   std::ifstream file(path, std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
-  EXPECT_EQ(text.str(), PlainFrame() + "*Break*");
-  EXPECT_EQ(text.str().find('\x1b'), std::string::npos);
+  ExpectPlainFirstScreen(text.str());
+  EXPECT_EQ(text.str().substr(text.str().size() - 7 - kPrompt.size()), kPrompt + "*Break*");
   EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
   std::remove(path.c_str());
 }

@@ -287,5 +287,31 @@ TEST(Frames, ARefusedEntryBreaksTheFrameOfItsRow) {
   EXPECT_EQ(screen.Row(6), kMenuRows[0]);
 }
 
+TEST(Break, ABreakWaitsForTheNextCheck) {
+  // Pending when the perforated panel case starts: "*Break*" at the cursor, column 1 of the
+  // row after the menu's separator rule, and nothing of the case printed.
+  {
+    const Session session({"", "", "500", "1", "x"}, {},
+                          [](std::uint16_t line) { return line == 8500; });
+    const ScreenText screen = session.Final();
+    EXPECT_EQ(screen.At(12, 1, 8), "*Break* ");
+    EXPECT_EQ(screen.At(13, 1, 31), "Hit any key to return to system");
+    EXPECT_EQ(screen.Find("PERFORATED"), 0);
+  }
+  // Arriving while the slot table is printed: the whole table is one statement group, so the
+  // break acts at the next check, the start of the bottom rule's DrawRule.
+  {
+    int checks_in_table = 0;
+    const Session session({"", "", "250", "2", ".75", "3", "6", "x"}, {}, [&](std::uint16_t line) {
+      return line == 13300 && ++checks_in_table == 2;
+    });
+    const ScreenText screen = session.Final();
+    const int row = screen.Find("\xC8*Break*");
+    ASSERT_NE(row, 0);
+    EXPECT_EQ(screen.At(row - 2, 28, 3), " 6 ");  // the last table row, then the blank row
+    EXPECT_EQ(screen.At(row + 1, 1, 31), "Hit any key to return to system");
+  }
+}
+
 }  // namespace
 }  // namespace vardeln::testing

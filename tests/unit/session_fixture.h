@@ -2,6 +2,8 @@
 // kept as it stood each time the program waited for a key.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -16,7 +18,9 @@ namespace vardeln::testing {
 
 class QuietHost : public runtime::RunHost {
  public:
-  runtime::RunEvents TakeEvents() override { return {}; }
+  runtime::RunEvents TakeEvents() override { return {.break_key = break_now && break_now()}; }
+  // Asked at every check: true makes the break combination pending there.
+  std::function<bool()> break_now;
   void WaitWhilePaused() override {}
   void SetPrinterEcho(bool) override {}
   void DropPrinter() override {}
@@ -59,8 +63,11 @@ class Session {
  public:
   // Types each line followed by Enter, one key at a time; when the lines run out the input
   // has ended.
+  // `break_check`, when given, is asked at every break check with the line of the current
+  // statement group; true sends the break there.
   explicit Session(const std::vector<std::string_view>& lines,
-                   console::StandardStreams streams = {})
+                   console::StandardStreams streams = {},
+                   std::function<bool(std::uint16_t line)> break_check = {})
       : keyboard_(Keys(lines)) {
     int read = 0;
     for (const std::string_view line : lines) {
@@ -69,6 +76,8 @@ class Session {
     }
     keyboard_.on_read = [this] { screens_.push_back(console_.screen()); };
     runtime::RunControl run = app::MakeRunControl(console_, keyboard_, streams, host_);
+    if (break_check)
+      host_.break_now = [&run, break_check] { return break_check(run.current_line()); };
     app::RunSession(console_, keyboard_, streams, run);
   }
 
@@ -84,7 +93,8 @@ class Session {
   static std::vector<Key> Keys(const std::vector<std::string_view>& lines) {
     std::vector<Key> keys;
     for (const std::string_view line : lines) {
-      for (const char c : line) keys.push_back(Key::Character(static_cast<std::uint8_t>(c)));
+      for (const char c : line)
+        keys.push_back(Key::Character(static_cast<std::uint8_t>(c)));
       keys.push_back(kEnter);
     }
     return keys;

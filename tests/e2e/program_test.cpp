@@ -1,0 +1,217 @@
+// The whole program end to end: typing at a real terminal, the line editor's keys as a
+// terminal sends them, the break, the end-of-run prompt, and scripted runs through
+// redirected streams.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "tests/harness/pty_session.h"
+
+namespace vardeln::harness {
+namespace {
+
+const std::string kBar = "\xE2\x95\x91";
+
+// A slot table row from column 28: the depth, blanks up to the print zone at column 43, the
+// width.
+std::string TableCells(const std::string& depth, const std::string& width) {
+  return depth + std::string(15 - depth.size(), ' ') + width + " ";
+}
+
+// Through the two opening pauses to the frequency entry on row 2.
+void ToFrequencyEntry(PtySession& session) {
+  ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? "));
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitForText(20, 25, "Please enter the following data"));
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitForText(2, 28, "Resonant Frequency? "));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().visible; }));
+}
+
+// Keys typed during the short pause of the end-of-run prompt do not count: one is sent every
+// tenth of a second until the program has ended.
+std::optional<ExitStatus> AnswerEndOfRunPrompt(PtySession& session) {
+  for (int i = 0; i < 50; ++i) {
+    session.Send("x");
+    if (auto status = session.WaitForExit(Milliseconds(100))) return status;
+  }
+  return std::nullopt;
+}
+
+TEST(Typing, ARefusedEntryAsksAgainBelowWithoutTheLabel) {
+  PtySession session;
+  ToFrequencyEntry(session);
+  session.Send("12abc\r");
+  ASSERT_TRUE(session.WaitForText(4, 1, "? "));
+  EXPECT_EQ(session.TrimmedRow(2), kBar + std::string(26, ' ') + "Resonant Frequency? 12abc");
+  EXPECT_EQ(session.TrimmedRow(3), "Redo from start");
+  EXPECT_EQ(session.Cursor().row, 4);
+  EXPECT_EQ(session.Cursor().column, 3);
+  session.Send("500\r");
+  // The rest of the frequency row follows the accepted value; the menu follows below.
+  ASSERT_TRUE(session.WaitForText(11, 30, "Your Choice Is ? "));
+  EXPECT_EQ(session.Text(4, 1, 5), "? 500");
+  EXPECT_EQ(session.Glyph(4, 79), kBar);
+  EXPECT_EQ(session.Text(6, 20, 14), "Please Choose ");
+  EXPECT_EQ(session.Glyph(6, 34), "\xE2\x96\xBA");  // byte 16 as its glyph
+}
+
+TEST(Typing, EditingKeysAsTheTerminalSendsThem) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    const char* row;  // the frequency row after the keys, from column 28
+  };
+  const Case cases[] = {
+      {"a lone Esc erases the line", "123\x1b", "Resonant Frequency? "},
+      {"an arrow in normal mode", "13\x1b[D2", "Resonant Frequency? 12"},
+      {"an arrow in application mode", "13\x1bOD2", "Resonant Frequency? 12"},
+      {"Home, then insert mode", "23\x1b[H\x1b[2~1", "Resonant Frequency? 123"},
+      {"Ctrl+Left over a word", "12 34\x1b[1;5D\x1b[3~", "Resonant Frequency? 12 4"},
+      {"Backspace as byte 127", "129\x7f", "Resonant Frequency? 12"},
+      {"an unknown sequence never reaches the line", "1\x1b[99;9~2", "Resonant Frequency? 12"},
+      {"typed UTF-8 becomes its code page 437 byte", "\xC3\xA9", "Resonant Frequency? \xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session;
+    ToFrequencyEntry(session);
+    session.Send(c.keys);
+    std::string expected = c.row;
+    while (expected.back() == ' ')
+      expected.pop_back();
+    ASSERT_TRUE(session.WaitUntil([&] {
+      return session.TrimmedRow(2) == kBar + std::string(26, ' ') + expected;
+    })) << session.Row(2);
+  }
+}
+
+TEST(Typing, CtrlTShowsTheFunctionKeyRowOnRow25) {
+  PtySession session;
+  ToFrequencyEntry(session);
+  session.Send("\x14");
+  ASSERT_TRUE(session.WaitForText(25, 1, "1       2       3"));
+  EXPECT_EQ(session.Text(25, 73, 3), "10 ");
+  // The row stays through the next entries and screen clears, until Ctrl+T again.
+  session.Send("500\r1\r");
+  ASSERT_TRUE(session.WaitForRowContaining(15, "Panel Thickness = ? "));
+  EXPECT_EQ(session.Text(25, 1, 9), "1       2");
+  session.Send("\x14");
+  ASSERT_TRUE(session.WaitUntil([&] { return session.TrimmedRow(25).empty(); }));
+}
+
+TEST(Typing, TheBellSoundsForARefusedKey) {
+  PtySession session;
+  ToFrequencyEntry(session);
+  const int bells = session.screen().bells();
+  session.Send("\x1b[A");  // Up arrow
+  ASSERT_TRUE(session.WaitUntil([&] { return session.screen().bells() == bells + 1; }));
+  EXPECT_EQ(session.TrimmedRow(2), kBar + std::string(26, ' ') + "Resonant Frequency?");
+}
+
+TEST(Designs, TheWorkedExamplesAtTheTerminal) {
+  PtySession session;
+  ToFrequencyEntry(session);
+  session.Send("500\r1\r.25\r.1875\r1\r1\r90\r");
+  ASSERT_TRUE(session.WaitForText(24, 1, "To Continue, press <ENTER>.? "));
+  EXPECT_EQ(session.Text(21, 18, 34), "Required Cavity Depth =  2.060154 ");
+  session.Send("\r3\r250\r2\r.75\r3\r6\r");
+  ASSERT_TRUE(session.WaitForText(21, 28, TableCells(" 6", " .192")));
+  EXPECT_EQ(session.Text(12, 28, 21), TableCells(" .6", " .018"));
+  ASSERT_TRUE(session.WaitForText(24, 1, "To Continue, press <ENTER>.? "));
+  session.Send("\r4\r\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+}
+
+TEST(EndOfRun, AFaultAtTheTerminalReportsAndWaitsForAKey) {
+  PtySession session;
+  ToFrequencyEntry(session);
+  session.Send("0\r1\r.25\r.1875\r1\r1\r90\r");
+  ASSERT_TRUE(session.WaitForRowContaining(24, "Hit any key to return to system"));
+  EXPECT_EQ(session.TrimmedRow(22),
+            "Division by zero in line 10200 of module VARDELN  at address 0000:0161");
+  EXPECT_EQ(session.TrimmedRow(23), "");
+  EXPECT_FALSE(session.exited());
+  const auto status = AnswerEndOfRunPrompt(session);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+}
+
+TEST(EndOfRun, SigintDuringAnEntryBreaksAtTheCursor) {
+  PtySession session;
+  ToFrequencyEntry(session);
+  session.Send("500\r");
+  ASSERT_TRUE(session.WaitForText(9, 30, "Your Choice Is ? "));
+  session.Send("12");
+  ASSERT_TRUE(session.WaitForText(9, 47, "12"));
+  session.Send("\x1b[D");  // the cursor back onto the 2: the break lands at the cursor
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().column == 48; }));
+  session.Signal(SIGINT);
+  ASSERT_TRUE(session.WaitForText(9, 48, "*Break*"));
+  ASSERT_TRUE(session.WaitForText(10, 1, "Hit any key to return to system"));
+  const auto status = AnswerEndOfRunPrompt(session);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+}
+
+TEST(Scripted, AUnixTextFileDrivesAWholeRun) {
+  for (const char* file : {"both_designs.txt", "both_designs_crlf.txt"}) {
+    SCOPED_TRACE(file);
+    PtySession session(PtyOptions()
+                           .Input(Redirect::File(std::string(VARDELN_TEST_DATA) + "/" + file))
+                           .Output(Redirect::Pipe()));
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+    const std::string& output = session.redirected_output();
+    EXPECT_NE(output.find("Required Cavity Depth =  2.060154 "), std::string::npos);
+    EXPECT_NE(output.find("Required Cavity Depth =  135.3462 "), std::string::npos);
+    EXPECT_NE(output.find(TableCells(" .6", " .018")), std::string::npos);
+    EXPECT_NE(output.find("Thank you for using this program"), std::string::npos);
+    // A typed value stands where it was typed, and the rest of its row follows it.
+    EXPECT_NE(output.find(kBar + std::string(26, ' ') + "Resonant Frequency? 500" +
+                          std::string(28, ' ') + kBar + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(output.find("Hit any key"), std::string::npos);
+    EXPECT_EQ(output.find('\x1b'), std::string::npos);
+    EXPECT_EQ(session.transcript(), "");
+  }
+}
+
+TEST(Scripted, AFaultInARedirectedRunEndsAtOnceWithTheReport) {
+  PtySession session(PtyOptions().Input(Redirect::Pipe()).Output(Redirect::Pipe()));
+  session.SendInput("\n\n1E20\n2\n1E20\n1\n1\n");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status) << "waited although both streams are redirected";
+  EXPECT_EQ(status->code, 0);
+  const std::string& output = session.redirected_output();
+  EXPECT_NE(output.find("\r\nOverflow in line 13300 of module VARDELN  at address 0000:01A1\r\n"),
+            std::string::npos);
+  EXPECT_EQ(output.find("Hit any key"), std::string::npos);
+}
+
+TEST(Scripted, RedirectedInputShowsOnTheTerminal) {
+  // Keys from a pipe, the screen on the terminal: the echo shows as if typed, and the end of
+  // the input ends the run with its report and no prompt.
+  PtySession session(PtyOptions().Input(Redirect::Pipe()));
+  ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? "));
+  session.SendInput("\n\n440\n");
+  ASSERT_TRUE(session.WaitForText(9, 30, "Your Choice Is ? "));
+  EXPECT_EQ(session.Text(2, 28, 23), "Resonant Frequency? 440");
+  session.CloseInput();
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  // The print position stood after "? ": the report starts on the next row.
+  EXPECT_EQ(session.TrimmedRow(10),
+            "Input past end of file in line 7700 of module VARDELN  at address 0000:0111");
+  EXPECT_EQ(session.TrimmedRow(11), "");
+}
+
+}  // namespace
+}  // namespace vardeln::harness
