@@ -7,27 +7,33 @@ PREFIX      ?= /usr/local
 DESTDIR     ?=
 FUZZ_SECONDS ?= 30
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
-GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+GENERATOR   := -G Ninja
 
-.PHONY: all run test test-sanitize fuzz bench install format format-check clean
+.PHONY: all run test test-sanitize fuzz bench install format format-check clean deps
 
 all: $(BUILD)/vardeln
 
-$(BUILD)/build.ninja $(BUILD)/Makefile:
+# The Debian packages the build needs, installed once when missing.
+deps:
+	tools/install-deps
+
+$(BUILD)/build.ninja:
+	tools/install-deps
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELN_WERROR=ON
 
-$(BUILD)/vardeln: FORCE | $(BUILD)/$(if $(GENERATOR),build.ninja,Makefile)
+$(BUILD)/vardeln: FORCE | $(BUILD)/build.ninja
 	cmake --build $(BUILD) --parallel $(JOBS) --target vardeln
 
 run: all
 	./$(BUILD)/vardeln
 
-test: | $(BUILD)/$(if $(GENERATOR),build.ninja,Makefile)
+test: | $(BUILD)/build.ninja
 	cmake --build $(BUILD) --parallel $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure
 
 # Unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
+	tools/install-deps --all
 	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVARDELN_SANITIZE=ON \
 	  -DVARDELN_WERROR=ON
 	cmake --build $(ASAN_BUILD) --parallel $(JOBS)
@@ -36,12 +42,14 @@ test-sanitize:
 
 # Every libFuzzer target for FUZZ_SECONDS seconds each, under ASan and UBSan.
 fuzz:
+	tools/install-deps --all
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVARDELN_FUZZ=ON -DVARDELN_SANITIZE=ON -DVARDELN_TESTS=ON
 	cmake --build $(FUZZ_BUILD) --parallel $(JOBS)
 	tools/run-fuzzers $(FUZZ_BUILD)/tests $(FUZZ_SECONDS)
 
 bench:
+	tools/install-deps --all
 	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVARDELN_BENCH=ON \
 	  -DVARDELN_TESTS=ON
 	cmake --build $(BENCH_BUILD) --parallel $(JOBS)
