@@ -3,6 +3,13 @@
 // redirected streams.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include <string>
 
@@ -211,6 +218,97 @@ TEST(Scripted, RedirectedInputShowsOnTheTerminal) {
   EXPECT_EQ(session.TrimmedRow(10),
             "Input past end of file in line 7700 of module VARDELN  at address 0000:0111");
   EXPECT_EQ(session.TrimmedRow(11), "");
+}
+
+// Lets a signal reach the program before the next bytes do.
+void Settle() {
+  timespec pause{0, 100'000'000};
+  nanosleep(&pause, nullptr);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(KeyCombinations, ThePauseStandsStillUntilAKeyWhichItConsumes) {
+  PtySession session;
+  ToFrequencyEntry(session);
+  session.Signal(SIGUSR1);
+  Settle();
+  session.Send("9");  // ends the pause and is consumed
+  Settle();
+  session.Send("440\r");
+  ASSERT_TRUE(session.WaitForText(9, 30, "Your Choice Is ? "));
+  EXPECT_EQ(session.Text(2, 28, 24), "Resonant Frequency? 440 ");
+
+  // A break during the pause only ends the pause.
+  session.Signal(SIGUSR1);
+  Settle();
+  session.Signal(SIGINT);
+  Settle();
+  session.Send("4\r\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.transcript().find("*Break*"), std::string::npos);
+}
+
+class PrinterEcho : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = ::testing::TempDir() + "vardeln_lp_" + std::to_string(getpid());
+    mkdir(directory_.c_str(), 0700);
+    job_ = directory_ + "/job.txt";
+    // A print queue that keeps the job in a file.
+    const std::string lp = directory_ + "/lp";
+    std::ofstream(lp) << "#!/bin/sh\ncat > '" << job_ << "'\n";
+    chmod(lp.c_str(), 0700);
+  }
+  void TearDown() override {
+    std::remove(job_.c_str());
+    std::remove((directory_ + "/lp").c_str());
+    rmdir(directory_.c_str());
+  }
+  std::string Path() const { return directory_ + ":" + std::getenv("PATH"); }
+
+  std::string directory_;
+  std::string job_;
+};
+
+TEST_F(PrinterEcho, OutputBetweenTheTwoSwitchesGoesToThePrintQueue) {
+  PtySession session(PtyOptions().Environment("PATH", Path()));
+  ToFrequencyEntry(session);
+  session.Signal(SIGUSR2);  // printer echo on at the next check: the wake-up of this entry
+  Settle();
+  session.Send("500\r1\r.25\r.1875\r1\r1\r90\r");
+  ASSERT_TRUE(session.WaitForText(24, 1, "To Continue, press <ENTER>.? "));
+  session.Signal(SIGUSR2);  // off: the job goes to the queue
+  Settle();
+  session.Send("\r4\r\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  const std::string job = ReadFile(job_);
+  // The accepted lines, the menu and the design with its result, as UTF-8 with CR LF.
+  EXPECT_NE(job.find("500" + std::string(28, ' ') + kBar + "\r\n"), std::string::npos) << job;
+  EXPECT_NE(job.find("Please Choose \xE2\x96\xBA 1. Perforated Panels,"), std::string::npos);
+  EXPECT_NE(job.find("Required Cavity Depth =  2.060154 "), std::string::npos);
+  EXPECT_EQ(job.find("Disclaimer"), std::string::npos) << "printed after echo was switched off";
+  EXPECT_EQ(job.find('\x1b'), std::string::npos);
+}
+
+TEST_F(PrinterEcho, AQueueThatCannotBeStartedEndsTheRunWithDeviceIoError) {
+  PtySession session(PtyOptions().Environment("PATH", "/nonexistent"));
+  ToFrequencyEntry(session);
+  session.Signal(SIGUSR2);
+  // The frequency entry waits after "? " on row 2: the report starts on row 3.
+  ASSERT_TRUE(session.WaitForRowContaining(3, "Device I/O error in line 6800 of module VARDELN "));
+  const auto status = AnswerEndOfRunPrompt(session);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
 }
 
 }  // namespace
