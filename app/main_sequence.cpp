@@ -1,5 +1,7 @@
 #include "app/main_sequence.h"
 
+#include "console/number_format.h"
+
 namespace vardeln::app {
 
 using console::PrintSeparator;
@@ -94,6 +96,23 @@ void MainSequence::ReturnToMenu(std::uint16_t line) {
   Pause("To Continue, press <ENTER>.");
   console_.ClearScreen();
   rows_.TopRule();
+  rows_.BlankRow();
+}
+
+void MainSequence::CaseHeading(std::string_view heading, std::string_view first_label,
+                               Single& first_entry) {
+  rows_.BlankRow();
+  rows_.FramedRow(28, heading);
+  rows_.BlankRow();
+  rows_.OpenRow();
+  rows_.TabTo(5);
+  rows_.Item("Resonant Frequency = ");
+  console::PrintNumber(console_, v_.frequency, PrintSeparator::Semicolon);
+  rows_.Item("HZ");
+  rows_.TabTo(45);
+  rows_.Item(first_label);
+  NumberEntry(first_entry);
+  rows_.CloseRow();
   rows_.BlankRow();
 }
 

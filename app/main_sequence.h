@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "app/frame_rows.h"
 #include "app/program_variables.h"
@@ -38,6 +39,10 @@ class MainSequence {
   void ReturnToMenu(std::uint16_t line);
   void ClosingBlock();
 
+  // The first rows of a design case: its heading, and the row with the frequency and the
+  // case's first entry.
+  void CaseHeading(std::string_view heading, std::string_view first_label,
+                   runtime::Single& first_entry);
   // An entry of a number typed right after its label, the row going on after it.
   void NumberEntry(runtime::Single& variable);
   void Pause(const char* prompt);

@@ -10,19 +10,7 @@ using console::PrintSeparator;
 
 void MainSequence::PerforatedPanelCase() {
   Group(8500);
-  rows_.BlankRow();
-  rows_.FramedRow(28, "\x0F PERFORATED PANELS \x0F");
-  rows_.BlankRow();
-  rows_.OpenRow();
-  rows_.TabTo(5);
-  rows_.Item("Resonant Frequency = ");
-  console::PrintNumber(console_, v_.frequency, PrintSeparator::Semicolon);
-  rows_.Item("HZ");
-  rows_.TabTo(45);
-  rows_.Item("Panel Thickness = ");
-  NumberEntry(v_.panelThickness);
-  rows_.CloseRow();
-  rows_.BlankRow();
+  CaseHeading("\x0F PERFORATED PANELS \x0F", "Panel Thickness = ", v_.panelThickness);
   Group(9200);
   rows_.OpenRow();
   rows_.TabTo(5);

@@ -10,19 +10,7 @@ using console::PrintSeparator;
 
 void MainSequence::SlotAbsorberCase() {
   Group(11800);
-  rows_.BlankRow();
-  rows_.FramedRow(28, "\x0F FOR SLOT ABSORBERS \x0F");
-  rows_.BlankRow();
-  rows_.OpenRow();
-  rows_.TabTo(5);
-  rows_.Item("Resonant Frequency = ");
-  console::PrintNumber(console_, v_.frequency, PrintSeparator::Semicolon);
-  rows_.Item("HZ");
-  rows_.TabTo(45);
-  rows_.Item("Slat Thickness = ");
-  NumberEntry(v_.slatThickness);
-  rows_.CloseRow();
-  rows_.BlankRow();
+  CaseHeading("\x0F FOR SLOT ABSORBERS \x0F", "Slat Thickness = ", v_.slatThickness);
   Group(12500);
   rows_.OpenRow();
   rows_.TabTo(5);

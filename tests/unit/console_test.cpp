@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/console_testing.h"
+
 #include <string>
 
 #include "runtime/fault.h"
@@ -9,14 +11,10 @@
 namespace vardeln::console {
 namespace {
 
+using testing::RowText;
+using testing::StringSink;
+
 // The text of one screen row, columns 1 to 80.
-std::string RowText(const Console& console, int row) {
-  std::string text;
-  for (int column = 1; column <= kScreenWidth; ++column) {
-    text += static_cast<char>(console.screen().At(row, column).glyph);
-  }
-  return text;
-}
 
 struct Position {
   int row;
@@ -28,13 +26,6 @@ struct Position {
     EXPECT_EQ((console).Row(), (r)) << "row";       \
     EXPECT_EQ((console).Column(), (c)) << "column"; \
   } while (0)
-
-class StringSink : public ByteSink {
- public:
-  void Write(std::string_view bytes) override { text += bytes; }
-  void Flush() override {}
-  std::string text;
-};
 
 TEST(ConsoleItems, PlacementFollowsTheFitZoneAndTabRules) {
   struct Case {
@@ -101,7 +92,7 @@ TEST(ConsoleTab, TargetsAndLineBreaks) {
       {10, 0, {6, 1}},  {10, -3, {6, 1}},  {50, 45, {6, 45}}, {81, 79, {6, 79}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "TabTo(" << c.tab << ") from " << c.from_column);
+    SCOPED_TRACE(::testing::Message() << "TabTo(" << c.tab << ") from " << c.from_column);
     Console console;
     console.SetPrintPosition(5, c.from_column == 81 ? 80 : c.from_column);
     if (c.from_column == 81) console.PutChar('.');
@@ -206,7 +197,7 @@ TEST(ConsoleColor, AttributeAndRangeChecks) {
   const Case cases[] = {{2, 0, 0x02},   {7, 0, 0x07}, {15, 9, 0x1F}, {18, 4, 0xC2},
                         {31, 15, 0xFF}, {32, 0, -1},  {-1, 0, -1},   {0, 16, -1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.foreground << "," << c.background);
+    SCOPED_TRACE(::testing::Message() << c.foreground << "," << c.background);
     Console console;
     if (c.attribute < 0) {
       try {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/console_testing.h"
+
 #include <bit>
 #include <string>
 
@@ -10,26 +12,12 @@
 namespace vardeln::console {
 namespace {
 
+using testing::StringSink;
+using testing::TrimmedRowText;
+
 using testing::FakeKeyboard;
 using testing::kEnter;
 using testing::Script;
-
-std::string RowText(const Console& console, int row) {
-  std::string text;
-  for (int column = 1; column <= kScreenWidth; ++column) {
-    text += static_cast<char>(console.screen().At(row, column).glyph);
-  }
-  while (!text.empty() && text.back() == ' ')
-    text.pop_back();
-  return text;
-}
-
-class StringSink : public ByteSink {
- public:
-  void Write(std::string_view bytes) override { text += bytes; }
-  void Flush() override {}
-  std::string text;
-};
 
 TEST(NumberEntry, RefusalsStartOverAtColumnOneBelowWithoutTheLabel) {
   Console console;
@@ -43,15 +31,16 @@ TEST(NumberEntry, RefusalsStartOverAtColumnOneBelowWithoutTheLabel) {
   runtime::Single frequency = 7;
   entry.InputNumber("", StayOnRow, frequency);
   EXPECT_EQ(frequency, 500.0f);
-  EXPECT_EQ(RowText(console, 2), "\xBA" + std::string(26, ' ') + "Resonant Frequency? 12abc");
-  EXPECT_EQ(RowText(console, 3), "Redo from start");
-  EXPECT_EQ(RowText(console, 4), "? 3.5E38");
-  EXPECT_EQ(RowText(console, 5), "Overflow");
-  EXPECT_EQ(RowText(console, 6), "Redo from start");
-  EXPECT_EQ(RowText(console, 7), "? 12.5%");
-  EXPECT_EQ(RowText(console, 8), "Type mismatch");
-  EXPECT_EQ(RowText(console, 9), "Redo from start");
-  EXPECT_EQ(RowText(console, 10), "? 500");
+  EXPECT_EQ(TrimmedRowText(console, 2),
+            "\xBA" + std::string(26, ' ') + "Resonant Frequency? 12abc");
+  EXPECT_EQ(TrimmedRowText(console, 3), "Redo from start");
+  EXPECT_EQ(TrimmedRowText(console, 4), "? 3.5E38");
+  EXPECT_EQ(TrimmedRowText(console, 5), "Overflow");
+  EXPECT_EQ(TrimmedRowText(console, 6), "Redo from start");
+  EXPECT_EQ(TrimmedRowText(console, 7), "? 12.5%");
+  EXPECT_EQ(TrimmedRowText(console, 8), "Type mismatch");
+  EXPECT_EQ(TrimmedRowText(console, 9), "Redo from start");
+  EXPECT_EQ(TrimmedRowText(console, 10), "? 500");
   // StayOnRow: the caller goes on right after the typed text.
   EXPECT_EQ(console.Row(), 10);
   EXPECT_EQ(console.Column(), 6);
@@ -74,7 +63,7 @@ TEST(NumberEntry, EnterAloneStoresZero) {
   runtime::Single value = 42;
   entry.InputNumber("", StayOnRow, value);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(value), 0u);
-  EXPECT_EQ(RowText(console, 1), "?");
+  EXPECT_EQ(TrimmedRowText(console, 1), "?");
 }
 
 TEST(TextEntry, PausePromptsAndTheCommaRefusal) {
@@ -102,14 +91,14 @@ TEST(TextEntry, PausePromptsAndTheCommaRefusal) {
     std::string typed_row = "To Continue Press <ENTER>. ? " + c.typed;
     while (typed_row.back() == ' ')
       typed_row.pop_back();
-    EXPECT_EQ(RowText(console, 1), typed_row);
+    EXPECT_EQ(TrimmedRowText(console, 1), typed_row);
     if (c.accepted) {
       EXPECT_EQ(console.Row(), 2);  // no StayOnRow: a line end after Enter
     } else {
       // One empty row separates the typed line from the message.
-      EXPECT_EQ(RowText(console, 2), "");
-      EXPECT_EQ(RowText(console, 3), "Redo from start");
-      EXPECT_EQ(RowText(console, 4), "To Continue Press <ENTER>. ? ok");
+      EXPECT_EQ(TrimmedRowText(console, 2), "");
+      EXPECT_EQ(TrimmedRowText(console, 3), "Redo from start");
+      EXPECT_EQ(TrimmedRowText(console, 4), "To Continue Press <ENTER>. ? ok");
     }
     EXPECT_EQ(console.Column(), 1);
   }
@@ -121,7 +110,7 @@ TEST(TextEntry, NoQuestionMarkLeavesOutTheQuestionMark) {
   Entry entry(console, keyboard, StandardStreams{});
   std::string reply;
   entry.InputText("Name: ", NoQuestionMark | StayOnRow, reply);
-  EXPECT_EQ(RowText(console, 1), "Name: x");
+  EXPECT_EQ(TrimmedRowText(console, 1), "Name: x");
   EXPECT_EQ(reply, "x");
 }
 
@@ -149,7 +138,7 @@ TEST(RedirectedEntry, TheAcceptedLineGoesToTheStreamAtEnter) {
     entry.InputText("Value", NoFlags, reply);
     EXPECT_EQ(reply, "1 2");
     EXPECT_EQ(sink.text, c.stream);
-    EXPECT_EQ(RowText(console, 1), c.screen_row);
+    EXPECT_EQ(TrimmedRowText(console, 1), c.screen_row);
   }
 }
 

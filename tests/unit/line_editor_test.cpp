@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/console_testing.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,17 +14,11 @@
 namespace vardeln::console {
 namespace {
 
+using testing::RowText;
+
 using testing::FakeKeyboard;
 using testing::kEnter;
 using testing::Script;
-
-std::string RowText(const Console& console, int row) {
-  std::string text;
-  for (int column = 1; column <= kScreenWidth; ++column) {
-    text += static_cast<char>(console.screen().At(row, column).glyph);
-  }
-  return text;
-}
 
 // Counts the bells that reach the terminal.
 int Bells(Console& console) {

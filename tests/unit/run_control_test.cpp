@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/console_testing.h"
+
 #include <array>
 #include <string>
 
@@ -10,6 +12,8 @@
 
 namespace vardeln::runtime {
 namespace {
+
+using testing::RowText;
 
 using console::Console;
 using console::StandardStreams;
@@ -36,14 +40,6 @@ class FakeHost : public RunHost {
   int printer_drops = 0;
   int short_pauses = 0;
 };
-
-std::string RowText(const Console& console, int row) {
-  std::string text;
-  for (int column = 1; column <= console::kScreenWidth; ++column) {
-    text += static_cast<char>(console.screen().At(row, column).glyph);
-  }
-  return text;
-}
 
 struct Rig {
   explicit Rig(StandardStreams streams = {}) : run(console, keyboard, streams, host, kLines) {}

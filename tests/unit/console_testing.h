@@ -1,0 +1,37 @@
+// Small helpers for tests of the console: a screen row as text, and a byte sink that keeps
+// what it is given.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/byte_sink.h"
+#include "console/console.h"
+
+namespace vardeln::testing {
+
+// Columns 1 to 80 of a screen row, trailing blanks kept.
+inline std::string RowText(const console::Console& console, int row) {
+  std::string text;
+  for (int column = 1; column <= console::kScreenWidth; ++column) {
+    text += static_cast<char>(console.screen().At(row, column).glyph);
+  }
+  return text;
+}
+
+// The same without its trailing blanks.
+inline std::string TrimmedRowText(const console::Console& console, int row) {
+  std::string text = RowText(console, row);
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  return text;
+}
+
+class StringSink : public console::ByteSink {
+ public:
+  void Write(std::string_view bytes) override { text += bytes; }
+  void Flush() override {}
+  std::string text;
+};
+
+}  // namespace vardeln::testing
