@@ -98,9 +98,36 @@ std::string_view Cp437ToUtf8(std::uint8_t b) {
   return {kUtf8.bytes[b].data(), kUtf8.lengths[b]};
 }
 
+char* EncodeUtf8(std::uint8_t b, char* out) {
+  // Every entry holds kMaxUtf8Bytes bytes (zeros after a shorter form): copy them all, keep
+  // what the form needs.
+  std::copy_n(kUtf8.bytes[b].data(), kMaxUtf8Bytes, out);
+  return out + kUtf8.lengths[b];
+}
+
+char* EncodeUtf8(std::string_view cp437_bytes, char* out) {
+  const char* at = cp437_bytes.data();
+  const char* const end = at + cp437_bytes.size();
+  while (at != end) {
+    // Bytes 32 to 126 are their own UTF-8, and most output is runs of them (blanks, texts,
+    // digits): each run is copied whole.
+    const char* run_end = std::find_if_not(at, end, [](char ch) {
+      const auto b = static_cast<std::uint8_t>(ch);
+      return b >= 32 && b < 127;
+    });
+    out = std::copy(at, run_end, out);
+    if (run_end == end) break;
+    out = EncodeUtf8(static_cast<std::uint8_t>(*run_end), out);
+    at = run_end + 1;
+  }
+  return out;
+}
+
 void AppendUtf8(std::string& out, std::string_view cp437_bytes) {
-  for (const char ch : cp437_bytes)
-    out.append(Cp437ToUtf8(static_cast<std::uint8_t>(ch)));
+  const std::size_t old_size = out.size();
+  out.resize(old_size + kMaxUtf8Bytes * cp437_bytes.size());
+  char* const end = EncodeUtf8(cp437_bytes, out.data() + old_size);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 int UnicodeToCp437(char32_t c) {

@@ -1,6 +1,7 @@
 // Code page 437: every byte of the screen as its Unicode glyph, and back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,17 @@ char32_t Cp437ToUnicode(std::uint8_t b);
 
 // The UTF-8 form of Cp437ToUnicode(b), 1 to 3 bytes.
 std::string_view Cp437ToUtf8(std::uint8_t b);
+
+// The most bytes Cp437ToUtf8 gives for one byte.
+inline constexpr std::size_t kMaxUtf8Bytes = 3;
+
+// Writes the UTF-8 form of one byte from `out`, which has room for kMaxUtf8Bytes; returns
+// the end of what was written.
+char* EncodeUtf8(std::uint8_t b, char* out);
+
+// Writes the UTF-8 form of each byte from `out`, which has room for kMaxUtf8Bytes per byte;
+// returns the end of what was written.
+char* EncodeUtf8(std::string_view cp437_bytes, char* out);
 
 // Appends the UTF-8 form of each byte.
 void AppendUtf8(std::string& out, std::string_view cp437_bytes);

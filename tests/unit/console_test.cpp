@@ -231,6 +231,8 @@ TEST(ConsoleStream, RedirectedOutputIsUtf8WithCrLfAndItsOwnColumn) {
   console.TabTo(5);
   console.PrintText("x", PrintSeparator::Comma);
   console.PrintText("\x0F", PrintSeparator::LineEnd);
+  EXPECT_EQ(sink.text, "") << "gathered until flushed";
+  console.FlushStream();
   EXPECT_EQ(sink.text, "╔═╗\r\n    x         ☼\r\n");
   // The screen is untouched while output is redirected.
   EXPECT_EQ(console.screen().At(1, 1).glyph, ' ');
