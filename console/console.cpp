@@ -100,16 +100,17 @@ void Console::WriteItem(std::string_view item) {
   const int length = static_cast<int>(item.size());
   const int room = kPendingColumn - Column();
   if (length > room && Column() > 1) NewLine();
-  if (length <= kPendingColumn - Column() && !HasControlByte(item)) {
-    // The whole item fits on this row and holds no control byte: one copy, same result.
-    if (length == 0) return;
-    if (stream_) {
-      StreamCp437(item);
-      stream_column_ += length;
-    } else {
-      screen_.SetRun(screen_.row(), screen_.column(), Bytes(item), length);
-      screen_.set_position(screen_.row(), screen_.column() + length);
-    }
+  // The whole item fits on this row and holds no control byte: one copy, same result.
+  const bool fits = length <= kPendingColumn - Column();
+  if (fits && length == 0) return;
+  if (fits && stream_ && StreamItem(item)) {
+    stream_column_ += length;
+    if (printer_) WriteUtf8(*printer_, item);
+    return;
+  }
+  if (fits && !stream_ && !HasControlByte(item)) {
+    screen_.SetRun(screen_.row(), screen_.column(), Bytes(item), length);
+    screen_.set_position(screen_.row(), screen_.column() + length);
     if (printer_) WriteUtf8(*printer_, item);
     return;
   }
@@ -280,26 +281,16 @@ void Console::StreamBytes(std::string_view utf8) {
   stream_piece_used_ += utf8.size();
 }
 
-void Console::StreamCp437(std::string_view cp437_bytes) {
-  if (cp437_bytes.size() == 1) {
-    if (stream_piece_.size() - stream_piece_used_ < kMaxUtf8Bytes) FlushStream();
-    char* const start = stream_piece_.data();
-    const auto b = static_cast<std::uint8_t>(cp437_bytes.front());
-    stream_piece_used_ =
-        static_cast<std::size_t>(EncodeUtf8(b, start + stream_piece_used_) - start);
-    return;
+bool Console::StreamItem(std::string_view cp437_bytes) {
+  // An item that fits on a row is at most 80 bytes: its UTF-8 always fits in one piece.
+  if (kMaxUtf8Bytes * cp437_bytes.size() > stream_piece_.size() - stream_piece_used_) {
+    FlushStream();
   }
-  while (!cp437_bytes.empty()) {
-    const std::size_t room = (stream_piece_.size() - stream_piece_used_) / kMaxUtf8Bytes;
-    if (room == 0) {
-      FlushStream();
-      continue;
-    }
-    const std::string_view piece = cp437_bytes.substr(0, room);
-    const char* const end = EncodeUtf8(piece, stream_piece_.data() + stream_piece_used_);
-    stream_piece_used_ = static_cast<std::size_t>(end - stream_piece_.data());
-    cp437_bytes.remove_prefix(piece.size());
-  }
+  char* const start = stream_piece_.data();
+  const char* const end = EncodeGlyphsUtf8(cp437_bytes, start + stream_piece_used_);
+  if (end == nullptr) return false;
+  stream_piece_used_ = static_cast<std::size_t>(end - start);
+  return true;
 }
 
 }  // namespace vardeln::console

@@ -97,7 +97,9 @@ class Console {
   void WriteFunctionKeyRow();
   void StreamGlyph(std::uint8_t b);
   void StreamBytes(std::string_view utf8);
-  void StreamCp437(std::string_view cp437_bytes);
+  // Gathers the UTF-8 of an item that fits on the row; false, with nothing gathered, when it
+  // holds a control byte.
+  bool StreamItem(std::string_view cp437_bytes);
 
   Screen screen_;
   ByteSink* stream_ = nullptr;

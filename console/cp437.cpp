@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace vardeln::console {
@@ -123,11 +124,36 @@ char* EncodeUtf8(std::string_view cp437_bytes, char* out) {
   return out;
 }
 
-void AppendUtf8(std::string& out, std::string_view cp437_bytes) {
-  const std::size_t old_size = out.size();
-  out.resize(old_size + kMaxUtf8Bytes * cp437_bytes.size());
-  char* const end = EncodeUtf8(cp437_bytes, out.data() + old_size);
-  out.resize(static_cast<std::size_t>(end - out.data()));
+// True when all eight bytes of a word are 32 to 126: none has its top bit, none becomes 128
+// when one is added (127), none borrows when 32 is taken away (below 32).
+constexpr bool AllPrintable(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kTops = 0x8080808080808080;
+  return ((word | (word + kOnes) | ((word - 32 * kOnes) & ~word)) & kTops) == 0;
+}
+
+char* EncodeGlyphsUtf8(std::string_view cp437_bytes, char* out) {
+  const char* at = cp437_bytes.data();
+  const char* const end = at + cp437_bytes.size();
+  // Blanks to a tab and texts are printable ASCII, their own UTF-8: eight bytes at a time.
+  while (end - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if (!AllPrintable(word)) break;
+    std::memcpy(out, &word, sizeof word);
+    at += 8;
+    out += 8;
+  }
+  for (; at != end; ++at) {
+    const auto b = static_cast<std::uint8_t>(*at);
+    if (b < 32) return nullptr;
+    if (b < 127) {
+      *out++ = *at;
+      continue;
+    }
+    out = EncodeUtf8(b, out);
+  }
+  return out;
 }
 
 int UnicodeToCp437(char32_t c) {

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace vardeln::console {
@@ -26,8 +25,9 @@ char* EncodeUtf8(std::uint8_t b, char* out);
 // returns the end of what was written.
 char* EncodeUtf8(std::string_view cp437_bytes, char* out);
 
-// Appends the UTF-8 form of each byte.
-void AppendUtf8(std::string& out, std::string_view cp437_bytes);
+// As EncodeUtf8, but nullptr (with some bytes written) at the first byte below 32: the
+// glyphs of an item, whose control bytes the console handles one by one.
+char* EncodeGlyphsUtf8(std::string_view cp437_bytes, char* out);
 
 // The byte that shows a typed character: ASCII 32 to 126 as themselves, the glyphs of bytes
 // 127 to 254 (and U+00A0 for 255) as theirs, with a few common look-alikes (β for ß, μ for
