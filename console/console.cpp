@@ -100,7 +100,8 @@ void Console::WriteItem(std::string_view item) {
   const int length = static_cast<int>(item.size());
   const int room = kPendingColumn - Column();
   if (length > room && Column() > 1) NewLine();
-  // The whole item fits on this row and holds no control byte: one copy, same result.
+  // An item that fits on this row and holds no control byte goes in one copy, with the same
+  // result as byte by byte.
   const bool fits = length <= kPendingColumn - Column();
   if (fits && length == 0) return;
   if (fits && stream_ && StreamItem(item)) {

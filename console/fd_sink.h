@@ -35,9 +35,7 @@ class FdSink : public ByteSink {
   int fd_;
   const SystemCalls& calls_;
   std::size_t capacity_;
-  // Bytes 0 to used_ wait; the string's size is only its room (at least the capacity).
   std::string buffer_;
-  std::size_t used_ = 0;
   bool failed_ = false;
   int error_ = 0;
 };
