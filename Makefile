@@ -6,10 +6,14 @@ BENCH_BUILD ?= build-bench
 PREFIX      ?= /usr/local
 DESTDIR     ?=
 FUZZ_SECONDS ?= 30
+SOAK_RUNS   ?= 20000
+SOAK_SHORT_RUNS ?= 300
+SOAK_FIRST  ?= 0
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR   := -G Ninja
 
-.PHONY: all run test test-sanitize fuzz bench install format format-check clean deps
+.PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install format \
+  format-check clean deps
 
 all: $(BUILD)/vardeln
 
@@ -54,6 +58,24 @@ bench:
 	  -DVARDELN_TESTS=ON
 	cmake --build $(BENCH_BUILD) --parallel $(JOBS)
 	tools/bench $(BENCH_BUILD)
+
+# The sanitizer build of the program alone, for the soak.
+$(ASAN_BUILD)/vardeln: FORCE
+	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVARDELN_SANITIZE=ON \
+	  -DVARDELN_WERROR=ON
+	cmake --build $(ASAN_BUILD) --parallel $(JOBS) --target vardeln
+
+# The whole program on random standard input under ASan and UBSan, SOAK_RUNS runs from stream
+# SOAK_FIRST; soak-short is the few that CI runs.
+soak: $(ASAN_BUILD)/vardeln
+	tools/soak $(ASAN_BUILD)/vardeln $(SOAK_RUNS) $(SOAK_FIRST)
+
+soak-short: $(ASAN_BUILD)/vardeln
+	tools/soak $(ASAN_BUILD)/vardeln $(SOAK_SHORT_RUNS) $(SOAK_FIRST)
+
+# The scripted roads under valgrind's memcheck: no errors, no leaks.
+memcheck: all
+	tools/memcheck $(BUILD)/vardeln
 
 install: all
 	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1

@@ -44,6 +44,11 @@ class OutputLost : public std::exception {
   int error_;
 };
 
+struct StreamFlushAtExit {
+  console::Console& console;
+  ~StreamFlushAtExit() { console.FlushStream(); }
+};
+
 Outcome Run() {
   using namespace console;
   StandardStreams streams{.input_is_console = ::isatty(STDIN_FILENO) == 1,
@@ -58,11 +63,15 @@ Outcome Run() {
     stdout_stream.emplace(STDOUT_FILENO);
     console.RedirectOutput(&*stdout_stream);
   }
+  // What the console still holds reaches the stream also when an internal failure unwinds
+  // the run (the stream, made before this, flushes after it).
+  const StreamFlushAtExit flush_at_exit{console};
 
   auto present = [&] {
     const int bells = console.TakeBells();
     if (terminal) terminal->Present(console.screen(), bells);
     if (stdout_stream) {
+      console.FlushStream();
       stdout_stream->Flush();
       if (stdout_stream->failed()) throw OutputLost(stdout_stream->error());
     }
@@ -97,6 +106,7 @@ Outcome Run() {
   }
   if (terminal) terminal->Finish(console.screen(), console.TakeBells());
   if (stdout_stream) {
+    console.FlushStream();
     stdout_stream->Flush();
     if (stdout_stream->failed() && outcome.output_error == 0) {
       outcome.output_error = stdout_stream->error();

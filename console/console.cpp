@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,33 @@ constexpr int kZoneWidth = 14;
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kBellByte = 7;
+
+// Enough blanks for any tab or zone on an 80-column row.
+constexpr std::string_view kBlanks =
+    "                                                                                ";
+static_assert(kBlanks.size() == kScreenWidth);
+
+std::string_view Blanks(int count) {
+  return kBlanks.substr(0, static_cast<std::size_t>(count));
+}
+
+// Sends code page 437 bytes to a sink as UTF-8, converted a piece at a time on the stack:
+// most items are a byte or a few, and a heap string for each would cost more than the rest
+// of the item.
+void WriteUtf8(ByteSink& sink, std::string_view cp437_bytes) {
+  if (cp437_bytes.size() == 1) {
+    sink.Write(Cp437ToUtf8(static_cast<std::uint8_t>(cp437_bytes.front())));
+    return;
+  }
+  constexpr std::size_t kPiece = 256;
+  std::array<char, kPiece * kMaxUtf8Bytes> utf8;
+  while (!cp437_bytes.empty()) {
+    const std::string_view piece = cp437_bytes.substr(0, kPiece);
+    const char* end = EncodeUtf8(piece, utf8.data());
+    sink.Write(std::string_view(utf8.data(), static_cast<std::size_t>(end - utf8.data())));
+    cp437_bytes.remove_prefix(piece.size());
+  }
+}
 
 const std::uint8_t* Bytes(std::string_view text) {
   return reinterpret_cast<const std::uint8_t*>(text.data());
@@ -32,6 +60,7 @@ std::string CharacterText(int code) {
 }
 
 void Console::RedirectOutput(ByteSink* stream) {
+  FlushStream();
   stream_ = stream;
   stream_column_ = 1;
 }
@@ -71,23 +100,19 @@ void Console::WriteItem(std::string_view item) {
   const int length = static_cast<int>(item.size());
   const int room = kPendingColumn - Column();
   if (length > room && Column() > 1) NewLine();
-  if (length <= kPendingColumn - Column() && !HasControlByte(item)) {
-    // The whole item fits on this row and holds no control byte: one copy, same result.
-    if (length == 0) return;
-    if (stream_) {
-      std::string utf8;
-      AppendUtf8(utf8, item);
-      stream_->Write(utf8);
-      stream_column_ += length;
-    } else {
-      screen_.SetRun(screen_.row(), screen_.column(), Bytes(item), length);
-      screen_.set_position(screen_.row(), screen_.column() + length);
-    }
-    if (printer_) {
-      std::string utf8;
-      AppendUtf8(utf8, item);
-      printer_->Write(utf8);
-    }
+  // An item that fits on this row and holds no control byte goes in one copy, with the same
+  // result as byte by byte.
+  const bool fits = length <= kPendingColumn - Column();
+  if (fits && length == 0) return;
+  if (fits && stream_ && StreamItem(item)) {
+    stream_column_ += length;
+    if (printer_) WriteUtf8(*printer_, item);
+    return;
+  }
+  if (fits && !stream_ && !HasControlByte(item)) {
+    screen_.SetRun(screen_.row(), screen_.column(), Bytes(item), length);
+    screen_.set_position(screen_.row(), screen_.column() + length);
+    if (printer_) WriteUtf8(*printer_, item);
     return;
   }
   for (const char c : item)
@@ -107,7 +132,7 @@ void Console::ApplySeparator(PrintSeparator separator) {
       const int n = kZoneWidth - used % kZoneWidth;
       const int room = kPendingColumn - column;
       if (room >= n + kZoneWidth) {
-        WriteItem(std::string(static_cast<std::size_t>(n), ' '));
+        WriteItem(Blanks(n));
       } else if (column != 1) {
         NewLine();
       }
@@ -124,7 +149,7 @@ void Console::TabTo(int column) {
     NewLine();
     spaces = target;
   }
-  if (spaces > 0) WriteItem(std::string(static_cast<std::size_t>(spaces), ' '));
+  if (spaces > 0) WriteItem(Blanks(spaces));
 }
 
 void Console::ClearScreen() {
@@ -172,12 +197,12 @@ void Console::WriteStandardOutput(std::uint8_t b) {
   }
   if (stream_) {
     if (b == kCarriageReturn) {
-      stream_->Write("\r");
+      StreamBytes("\r");
       stream_column_ = 1;
     } else if (b == kLineFeed) {
-      stream_->Write("\n");
+      StreamBytes("\n");
     } else {
-      stream_->Write(Cp437ToUtf8(b));
+      StreamBytes(Cp437ToUtf8(b));
       stream_column_ = std::min(stream_column_ + 1, kPendingColumn);
     }
     return;
@@ -204,7 +229,7 @@ void Console::WriteStandardOutput(std::string_view text) {
 
 void Console::Bell() {
   if (stream_) {
-    stream_->Write("\a");
+    StreamBytes("\a");
   } else {
     ++bells_;
   }
@@ -216,7 +241,7 @@ int Console::TakeBells() {
 
 void Console::StreamGlyph(std::uint8_t b) {
   if (stream_column_ == kPendingColumn) StreamNewLine();
-  stream_->Write(Cp437ToUtf8(b));
+  StreamBytes(Cp437ToUtf8(b));
   ++stream_column_;
 }
 
@@ -228,15 +253,45 @@ void Console::StreamText(std::string_view cp437_bytes) {
 
 void Console::StreamNewLine() {
   if (!stream_) return;
-  stream_->Write("\r\n");
+  StreamBytes("\r\n");
   stream_column_ = 1;
 }
 
 void Console::PrinterText(std::string_view cp437_bytes) {
   if (!printer_) return;
-  std::string utf8;
-  AppendUtf8(utf8, cp437_bytes);
-  printer_->Write(utf8);
+  WriteUtf8(*printer_, cp437_bytes);
+}
+
+void Console::FlushStream() {
+  if (stream_ && stream_piece_used_ > 0) {
+    stream_->Write(std::string_view(stream_piece_.data(), stream_piece_used_));
+  }
+  stream_piece_used_ = 0;
+}
+
+void Console::StreamBytes(std::string_view utf8) {
+  if (utf8.size() > stream_piece_.size() - stream_piece_used_) FlushStream();
+  if (utf8.size() > stream_piece_.size()) {
+    stream_->Write(utf8);
+    return;
+  }
+  // A line end or a glyph: byte by byte, cheaper here than a library copy.
+  char* const to = stream_piece_.data() + stream_piece_used_;
+  for (std::size_t i = 0; i < utf8.size(); ++i)
+    to[i] = utf8[i];
+  stream_piece_used_ += utf8.size();
+}
+
+bool Console::StreamItem(std::string_view cp437_bytes) {
+  // An item that fits on a row is at most 80 bytes: its UTF-8 always fits in one piece.
+  if (kMaxUtf8Bytes * cp437_bytes.size() > stream_piece_.size() - stream_piece_used_) {
+    FlushStream();
+  }
+  char* const start = stream_piece_.data();
+  const char* const end = EncodeGlyphsUtf8(cp437_bytes, start + stream_piece_used_);
+  if (end == nullptr) return false;
+  stream_piece_used_ = static_cast<std::size_t>(end - start);
+  return true;
 }
 
 }  // namespace vardeln::console

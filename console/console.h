@@ -7,6 +7,8 @@
 // written also goes to the printer. The console never touches a file descriptor.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -81,6 +83,11 @@ class Console {
   void StreamNewLine();
   void PrinterText(std::string_view cp437_bytes);
 
+  // Redirected output gathers in the console, as UTF-8, and goes on to the stream a piece at
+  // a time: when a piece is full and here. Whoever needs the stream's bytes (a present, the
+  // end of the run) calls this first; what is not flushed goes with the console.
+  void FlushStream();
+
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
 
@@ -89,11 +96,19 @@ class Console {
   void ApplySeparator(PrintSeparator separator);
   void WriteFunctionKeyRow();
   void StreamGlyph(std::uint8_t b);
+  void StreamBytes(std::string_view utf8);
+  // Gathers the UTF-8 of an item that fits on the row; false, with nothing gathered, when it
+  // holds a control byte.
+  bool StreamItem(std::string_view cp437_bytes);
 
   Screen screen_;
   ByteSink* stream_ = nullptr;
   ByteSink* printer_ = nullptr;
   int stream_column_ = 1;
+  // Most items are a byte or a few: gathering them here saves a call into the stream for
+  // each, which costs more than the item itself.
+  std::array<char, 4096> stream_piece_;
+  std::size_t stream_piece_used_ = 0;
   bool function_key_row_ = false;
   int bells_ = 0;
 };

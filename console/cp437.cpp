@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace vardeln::console {
@@ -98,9 +99,61 @@ std::string_view Cp437ToUtf8(std::uint8_t b) {
   return {kUtf8.bytes[b].data(), kUtf8.lengths[b]};
 }
 
-void AppendUtf8(std::string& out, std::string_view cp437_bytes) {
-  for (const char ch : cp437_bytes)
-    out.append(Cp437ToUtf8(static_cast<std::uint8_t>(ch)));
+char* EncodeUtf8(std::uint8_t b, char* out) {
+  // Every entry holds kMaxUtf8Bytes bytes (zeros after a shorter form): copy them all, keep
+  // what the form needs.
+  std::copy_n(kUtf8.bytes[b].data(), kMaxUtf8Bytes, out);
+  return out + kUtf8.lengths[b];
+}
+
+char* EncodeUtf8(std::string_view cp437_bytes, char* out) {
+  const char* at = cp437_bytes.data();
+  const char* const end = at + cp437_bytes.size();
+  while (at != end) {
+    // Bytes 32 to 126 are their own UTF-8, and most output is runs of them (blanks, texts,
+    // digits): each run is copied whole.
+    const char* run_end = std::find_if_not(at, end, [](char ch) {
+      const auto b = static_cast<std::uint8_t>(ch);
+      return b >= 32 && b < 127;
+    });
+    out = std::copy(at, run_end, out);
+    if (run_end == end) break;
+    out = EncodeUtf8(static_cast<std::uint8_t>(*run_end), out);
+    at = run_end + 1;
+  }
+  return out;
+}
+
+// True when all eight bytes of a word are 32 to 126: none has its top bit, none becomes 128
+// when one is added (127), none borrows when 32 is taken away (below 32).
+constexpr bool AllPrintable(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kTops = 0x8080808080808080;
+  return ((word | (word + kOnes) | ((word - 32 * kOnes) & ~word)) & kTops) == 0;
+}
+
+char* EncodeGlyphsUtf8(std::string_view cp437_bytes, char* out) {
+  const char* at = cp437_bytes.data();
+  const char* const end = at + cp437_bytes.size();
+  // Blanks to a tab and texts are printable ASCII, their own UTF-8: eight bytes at a time.
+  while (end - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if (!AllPrintable(word)) break;
+    std::memcpy(out, &word, sizeof word);
+    at += 8;
+    out += 8;
+  }
+  for (; at != end; ++at) {
+    const auto b = static_cast<std::uint8_t>(*at);
+    if (b < 32) return nullptr;
+    if (b < 127) {
+      *out++ = *at;
+      continue;
+    }
+    out = EncodeUtf8(b, out);
+  }
+  return out;
 }
 
 int UnicodeToCp437(char32_t c) {

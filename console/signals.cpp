@@ -25,6 +25,8 @@ constexpr std::size_t kResetCapacity = 512;
 struct HandlerState {
   std::atomic<bool> in_use{false};
   std::atomic<unsigned> pending{0};
+  // Set by a handler after its byte is in the pipe: while clear, Take has nothing to drain.
+  std::atomic<bool> woken{false};
   std::atomic<int> terminate_signal{0};
   std::atomic<int> wake_fd{-1};
   std::atomic<int> restore_fd{-1};
@@ -71,6 +73,7 @@ void OnSignal(int signal_number) {
   // A full pipe already wakes the loop; nothing is lost when this write fails.
   if (fd >= 0 && ::write(fd, &byte, 1) < 0) {
   }
+  handler_state.woken.store(true);
   errno = saved_errno;
 }
 
@@ -138,6 +141,7 @@ SignalWatch::SignalWatch() {
   read_fd_ = fds[0];
   write_fd_ = fds[1];
   handler_state.pending = 0;
+  handler_state.woken = false;
   handler_state.terminate_signal = 0;
   handler_state.wake_fd = write_fd_;
   try {
@@ -177,9 +181,13 @@ void SignalWatch::Restore() {
 }
 
 SignalEvents SignalWatch::Take() {
-  // Drain first, then take the bits: a signal in between leaves its byte for the next wait.
-  std::array<char, 64> sink{};
-  while (::read(read_fd_, sink.data(), sink.size()) > 0) {
+  // The run checks for events at every step, nearly always with none: without a mark there
+  // is no byte to drain and no read to make. Clear the mark, drain, then take the bits: a
+  // signal in between leaves its byte and its mark for the next Take.
+  if (handler_state.woken.exchange(false)) {
+    std::array<char, 64> sink{};
+    while (::read(read_fd_, sink.data(), sink.size()) > 0) {
+    }
   }
   SignalEvents events;
   events.bits = handler_state.pending.exchange(0);

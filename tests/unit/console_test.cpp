@@ -222,9 +222,32 @@ TEST(ConsoleStream, RedirectedOutputIsUtf8WithCrLfAndItsOwnColumn) {
   console.TabTo(5);
   console.PrintText("x", PrintSeparator::Comma);
   console.PrintText("\x0F", PrintSeparator::LineEnd);
+  EXPECT_EQ(sink.text, "") << "gathered until flushed";
+  console.FlushStream();
   EXPECT_EQ(sink.text, "╔═╗\r\n    x         ☼\r\n");
   // The screen is untouched while output is redirected.
   EXPECT_EQ(console.screen().At(1, 1).glyph, ' ');
+}
+
+TEST(ConsoleStream, LongOutputReachesTheStreamWhole) {
+  // Three-byte glyphs and blanks across the pieces the console hands on: nothing lost, nothing
+  // doubled, glyphs never split.
+  Console console;
+  StringSink sink;
+  console.RedirectOutput(&sink);
+  std::string expected;
+  for (int row = 0; row < 100; ++row) {
+    for (int column = 0; column < 40; ++column)
+      console.PrintText("\xCD", PrintSeparator::Semicolon);
+    console.TabTo(79);
+    console.PrintText("\xBA", PrintSeparator::LineEnd);
+    for (int column = 0; column < 40; ++column)
+      expected += "═";
+    expected += std::string(38, ' ') + "║\r\n";
+  }
+  console.FlushStream();
+  EXPECT_EQ(sink.text, expected);
+  EXPECT_GT(sink.text.size(), 3 * 4096u);
 }
 
 TEST(ConsoleStandardOutput, TeletypeWritesAtThePrintPosition) {

@@ -137,6 +137,7 @@ TEST(RedirectedEntry, TheAcceptedLineGoesToTheStreamAtEnter) {
     std::string reply;
     entry.InputText("Value", NoFlags, reply);
     EXPECT_EQ(reply, "1 2");
+    console.FlushStream();
     EXPECT_EQ(sink.text, c.stream);
     EXPECT_EQ(TrimmedRowText(console, 1), c.screen_row);
   }
