@@ -146,6 +146,11 @@ TEST(EndOfRun, AFaultAtTheTerminalReportsAndWaitsForAKey) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 0);
+  // The terminal is given back after a run-time error too, the report left on the screen.
+  EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+  EXPECT_TRUE(session.Cursor().visible);
+  EXPECT_EQ(session.Cursor().column, 1);
+  EXPECT_NE(session.TrimmedRow(21).find("Division by zero in line 10200"), std::string::npos);
 }
 
 TEST(EndOfRun, SigintDuringAnEntryBreaksAtTheCursor) {
