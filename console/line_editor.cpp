@@ -84,9 +84,7 @@ bool LineEditor::Act(Key key) {
     case KeyCode::kCharacter:
       return ActOnControlByte(key.byte);
     case KeyCode::kLeft:
-      insert_mode_ = false;
-      MoveCursor(cursor_ - 1);
-      return false;
+      return ActOnControlByte(ctrl::kRightBracket);
     case KeyCode::kRight:
       return ActOnControlByte(ctrl::kBackslash);
     case KeyCode::kCtrlLeft:
