@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/utf8_decoder.h"
+#include "terminal/key_decoder.h"
+#include "terminal/utf8_decoder.h"
 
 namespace {
 
 using vardeln::console::Key;
-using vardeln::console::KeyDecoder;
-using vardeln::console::Utf8Decoder;
+using vardeln::terminal::KeyDecoder;
+using vardeln::terminal::Utf8Decoder;
 
 void Require(bool condition) {
   if (!condition) std::abort();

@@ -1,4 +1,4 @@
-#include "console/fd_input_channel.h"
+#include "terminal/fd_input_channel.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-namespace vardeln::console {
+namespace vardeln::terminal {
 namespace {
 
 using Ready = InputChannel::Ready;
@@ -164,4 +164,4 @@ TEST(FdInputChannel, DiscardFlushesATerminalButKeepsRedirectedInput) {
 }
 
 }  // namespace
-}  // namespace vardeln::console
+}  // namespace vardeln::terminal

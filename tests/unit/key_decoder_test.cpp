@@ -1,14 +1,14 @@
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/terminfo.h"
 #include "key_testing.h"
+#include "terminal/terminfo.h"
 
-namespace vardeln::console {
+namespace vardeln::terminal {
 namespace {
 
 using testing_keys::Ch;
@@ -264,4 +264,4 @@ TEST(KeyDecoder, TerminfoKeyStringsAreDecoded) {
 }
 
 }  // namespace
-}  // namespace vardeln::console
+}  // namespace vardeln::terminal

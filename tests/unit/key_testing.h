@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "console/input_channel.h"
 #include "console/key.h"
+#include "terminal/input_channel.h"
 
 namespace vardeln::console {
 
@@ -24,6 +24,13 @@ inline void PrintTo(Key key, std::ostream* os) {
   }
   *os << "Extended(" << static_cast<int>(key.code) << ")";
 }
+
+}  // namespace vardeln::console
+
+namespace vardeln::terminal {
+
+using console::Key;
+using console::KeyCode;
 
 namespace testing_keys {
 
@@ -91,4 +98,4 @@ class ScriptedChannel : public InputChannel {
 };
 
 }  // namespace testing_keys
-}  // namespace vardeln::console
+}  // namespace vardeln::terminal

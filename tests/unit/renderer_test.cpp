@@ -1,4 +1,4 @@
-#include "console/renderer.h"
+#include "terminal/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,20 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/sgr.h"
-#include "console/terminfo.h"
+#include "terminal/sgr.h"
+#include "terminal/terminfo.h"
 #include "tests/harness/terminal_emulator.h"
 
-namespace vardeln::console {
+namespace vardeln::terminal {
+
+using console::Cell;
+using console::Console;
+using console::Cp437ToUtf8;
+using console::CursorShape;
+using console::kScreenHeight;
+using console::kScreenWidth;
+using console::PrintSeparator;
+using console::Screen;
 namespace {
 
 using harness::TerminalEmulator;
@@ -396,4 +405,4 @@ TEST(Sgr, TransitionsSendOnlyWhatChanges) {
 }
 
 }  // namespace
-}  // namespace vardeln::console
+}  // namespace vardeln::terminal

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/system_calls.h"
+#include "terminal/system_calls.h"
 
-namespace vardeln::console {
+namespace vardeln::terminal {
 
 class ScriptedSystemCalls : public SystemCalls {
  public:
@@ -78,4 +78,4 @@ inline bool SameModes(const termios& a, const termios& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-}  // namespace vardeln::console
+}  // namespace vardeln::terminal

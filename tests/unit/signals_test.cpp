@@ -1,4 +1,4 @@
-#include "console/signals.h"
+#include "terminal/signals.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vardeln::console {
+namespace vardeln::terminal {
 namespace {
 
 bool Readable(int fd, int timeout_ms) {
@@ -144,4 +144,4 @@ TEST(SignalWatch, StopProcessStopsUntilContinued) {
 }
 
 }  // namespace
-}  // namespace vardeln::console
+}  // namespace vardeln::terminal

@@ -1,4 +1,4 @@
-#include "console/stream_keyboard.h"
+#include "terminal/stream_keyboard.h"
 
 #include <unistd.h>
 
@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/fd_input_channel.h"
 #include "key_testing.h"
 #include "runtime/fault.h"
+#include "terminal/fd_input_channel.h"
 
-namespace vardeln::console {
+namespace vardeln::terminal {
+
+using console::Keyboard;
 namespace {
 
 using testing_keys::Ch;
@@ -134,4 +136,4 @@ TEST(StreamKeyboard, ReadsARealPipeToItsEnd) {
 }
 
 }  // namespace
-}  // namespace vardeln::console
+}  // namespace vardeln::terminal

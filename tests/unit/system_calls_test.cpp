@@ -1,4 +1,4 @@
-#include "console/system_calls.h"
+#include "terminal/system_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <string>
 
-#include "console/fd_sink.h"
+#include "terminal/fd_sink.h"
 #include "tests/unit/scripted_system_calls.h"
 
-namespace vardeln::console {
+namespace vardeln::terminal {
 namespace {
 
 std::string Sample(std::size_t size) {
@@ -112,4 +112,4 @@ TEST(FdSink, WritesToARealPipe) {
 }
 
 }  // namespace
-}  // namespace vardeln::console
+}  // namespace vardeln::terminal

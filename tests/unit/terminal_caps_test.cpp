@@ -1,13 +1,13 @@
-#include "console/terminal_caps.h"
+#include "terminal/terminal_caps.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "console/terminfo.h"
+#include "terminal/terminfo.h"
 
-namespace vardeln::console {
+namespace vardeln::terminal {
 namespace {
 
 // A terminfo entry from a table, parameters put in by terminfo's own tiparm.
@@ -106,4 +106,4 @@ TEST(TerminalCaps, PaddingIsRemovedAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace vardeln::console
+}  // namespace vardeln::terminal

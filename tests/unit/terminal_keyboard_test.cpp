@@ -1,4 +1,4 @@
-#include "console/terminal_keyboard.h"
+#include "terminal/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "key_testing.h"
 #include "runtime/fault.h"
 
-namespace vardeln::console {
+namespace vardeln::terminal {
 namespace {
 
 using testing_keys::Ch;
@@ -118,4 +118,4 @@ TEST(TerminalKeyboard, DropTypeAheadDropsDecodedKeysHeldBytesAndPendingInput) {
 }
 
 }  // namespace
-}  // namespace vardeln::console
+}  // namespace vardeln::terminal

@@ -1,15 +1,18 @@
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/console.h"
-#include "console/raw_modes.h"
+#include "terminal/raw_modes.h"
 #include "tests/harness/terminal_emulator.h"
 #include "tests/unit/scripted_system_calls.h"
 
-namespace vardeln::console {
+namespace vardeln::terminal {
+
+using console::Console;
+using console::PrintSeparator;
 namespace {
 
 // An fd number that is no open file: the emergency restore must never touch a real one.
@@ -149,4 +152,4 @@ TEST(Terminal, ResizeAndFailedWritesRedrawEverything) {
 }
 
 }  // namespace
-}  // namespace vardeln::console
+}  // namespace vardeln::terminal

@@ -1,4 +1,4 @@
-#include "console/utf8_decoder.h"
+#include "terminal/utf8_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "key_testing.h"
 
-namespace vardeln::console {
+namespace vardeln::terminal {
 namespace {
 
 using testing_keys::Ch;
@@ -89,4 +89,4 @@ TEST(Utf8Decoder, ClearDropsTheHeldBytes) {
 }
 
 }  // namespace
-}  // namespace vardeln::console
+}  // namespace vardeln::terminal

@@ -1,5 +1,0 @@
-#include "app/process.h"
-
-int main() {
-  return vardeln::app::RunProcess();
-}

@@ -1,0 +1,5 @@
+#include "process/process.h"
+
+int main() {
+  return vardeln::process::RunProcess();
+}

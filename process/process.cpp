@@ -1,0 +1,141 @@
+#include "process/process.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "app/session.h"
+#include "console/console.h"
+#include "console/standard_streams.h"
+#include "process/process_host.h"
+#include "runtime/fault.h"
+#include "terminal/fd_input_channel.h"
+#include "terminal/fd_sink.h"
+#include "terminal/key_decoder.h"
+#include "terminal/signals.h"
+#include "terminal/stream_keyboard.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_keyboard.h"
+
+namespace vardeln::process {
+namespace {
+
+// How the process ends once everything has been given back.
+struct Outcome {
+  int terminate_signal = 0;  // die by this signal
+  int output_error = 0;      // errno of a failed write to standard output
+  const char* internal_error = nullptr;
+};
+
+// A redirected standard output that lost bytes ends the run at the next check.
+class OutputLost : public std::exception {
+ public:
+  explicit OutputLost(int error) : error_(error) {}
+  int error() const { return error_; }
+  const char* what() const noexcept override { return "standard output lost"; }
+
+ private:
+  int error_;
+};
+
+struct StreamFlushAtExit {
+  console::Console& console;
+  ~StreamFlushAtExit() { console.FlushStream(); }
+};
+
+Outcome Run() {
+  using namespace console;
+  using namespace terminal;
+  StandardStreams streams{.input_is_console = ::isatty(STDIN_FILENO) == 1,
+                          .output_is_console = ::isatty(STDOUT_FILENO) == 1};
+  SignalWatch signals;
+  Console console;
+  std::unique_ptr<Terminal> terminal = Terminal::OpenForStreams(streams, signals);
+  // Standard output that is no terminal we can draw on is a byte stream.
+  std::optional<FdSink> stdout_stream;
+  if (!streams.output_is_console || !terminal || terminal->fd() != STDOUT_FILENO) {
+    streams.output_is_console = false;
+    stdout_stream.emplace(STDOUT_FILENO);
+    console.RedirectOutput(&*stdout_stream);
+  }
+  // What the console still holds reaches the stream also when an internal failure unwinds
+  // the run (the stream, made before this, flushes after it).
+  const StreamFlushAtExit flush_at_exit{console};
+
+  auto present = [&] {
+    const int bells = console.TakeBells();
+    if (terminal) terminal->Present(console.screen(), bells);
+    if (stdout_stream) {
+      console.FlushStream();
+      stdout_stream->Flush();
+      if (stdout_stream->failed()) throw OutputLost(stdout_stream->error());
+    }
+    if (ByteSink* printer = console.printer()) printer->Flush();
+  };
+  runtime::RunControl* run_control = nullptr;
+  auto check_break = [&] {
+    if (stdout_stream && stdout_stream->failed()) throw OutputLost(stdout_stream->error());
+    if (run_control) run_control->CheckBreak();
+  };
+
+  FdInputChannel input(STDIN_FILENO, signals.wake_fd());
+  std::unique_ptr<Keyboard> keyboard;
+  if (streams.input_is_console) {
+    keyboard =
+        std::make_unique<TerminalKeyboard>(input, KeyDecoder::FromTerminfo(), present, check_break);
+  } else {
+    keyboard = std::make_unique<StreamKeyboard>(input, present, check_break);
+  }
+  ProcessHost host(console, signals, terminal.get(), streams.input_is_console ? &input : nullptr,
+                   present);
+  runtime::RunControl run = app::MakeRunControl(console, *keyboard, streams, host);
+  run_control = &run;
+
+  Outcome outcome;
+  try {
+    app::RunSession(console, *keyboard, streams, run);
+  } catch (const runtime::Terminate& terminate) {
+    outcome.terminate_signal = terminate.signal_number();
+  } catch (const OutputLost& lost) {
+    outcome.output_error = lost.error();
+  }
+  if (terminal) terminal->Finish(console.screen(), console.TakeBells());
+  if (stdout_stream) {
+    console.FlushStream();
+    stdout_stream->Flush();
+    if (stdout_stream->failed() && outcome.output_error == 0) {
+      outcome.output_error = stdout_stream->error();
+    }
+  }
+  return outcome;
+}
+
+}  // namespace
+
+int RunProcess() {
+  Outcome outcome;
+  try {
+    outcome = Run();
+  } catch (const std::exception& failure) {
+    // Something outside the run's own rules (a failed system call): the terminal has been
+    // given back by the unwinding.
+    std::fprintf(stderr, "vardeln: %s\n", failure.what());
+    return 1;
+  }
+  if (outcome.terminate_signal != 0) terminal::DieBySignal(outcome.terminate_signal);
+  if (outcome.output_error == EPIPE) terminal::DieBySignal(SIGPIPE);
+  if (outcome.output_error != 0) {
+    std::fprintf(stderr, "vardeln: cannot write standard output: %s\n",
+                 std::strerror(outcome.output_error));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vardeln::process

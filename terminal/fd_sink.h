@@ -1,0 +1,45 @@
+// A byte sink on a file descriptor (redirected standard output): bytes are buffered and
+// written, every one of them, when the buffer grows past its capacity, on Flush and on
+// destruction.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "console/byte_sink.h"
+#include "terminal/system_calls.h"
+
+namespace vardeln::terminal {
+
+using console::ByteSink;
+
+class FdSink : public ByteSink {
+ public:
+  static constexpr std::size_t kDefaultCapacity = 64 * 1024;
+
+  explicit FdSink(int fd, const SystemCalls& calls = PosixSystemCalls(),
+                  std::size_t capacity = kDefaultCapacity);
+  ~FdSink() override;
+  FdSink(const FdSink&) = delete;
+  FdSink& operator=(const FdSink&) = delete;
+
+  void Write(std::string_view bytes) override;
+  void Flush() override;
+
+  // True once a write failed (a full disk, a closed pipe). Later bytes are dropped: the run
+  // goes on, and the caller decides what the failure means.
+  bool failed() const { return failed_; }
+  // The errno of the failed write (EPIPE for a closed pipe), 0 while none failed.
+  int error() const { return error_; }
+
+ private:
+  int fd_;
+  const SystemCalls& calls_;
+  std::size_t capacity_;
+  std::string buffer_;
+  bool failed_ = false;
+  int error_ = 0;
+};
+
+}  // namespace vardeln::terminal

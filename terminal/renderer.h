@@ -1,0 +1,91 @@
+// Turns the screen model into terminal output. Pure: it keeps a copy of what the terminal
+// shows (the front buffer) and returns the bytes of each present; it never touches a file
+// descriptor.
+//
+// A present writes only the cells that changed since the last one, in row order, with the
+// fewest bytes of cursor movement it can find (none when the next changed cell follows the
+// last one written, a few unchanged cells written again when that is shorter than a move),
+// and only the colour parts that change. When the text area has scrolled and the terminal has
+// a scroll region and at least 24 rows, the scroll is replayed with the region (rows 1 to 24)
+// whenever that comes out shorter than repainting. The cursor is hidden while cells are
+// written and shown afterwards, at the print position and in its shape, only when the screen
+// shows it. Bells follow the cells. A present with nothing to do returns nothing.
+//
+// The screen is drawn at the terminal's top-left; a smaller terminal shows what fits (with
+// autowrap off, so nothing ever wraps), a larger one the 80 x 25 cells and blanks around them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "console/screen.h"
+#include "terminal/terminal_caps.h"
+
+namespace vardeln::terminal {
+
+using console::Cell;
+using console::CursorShape;
+using console::kScreenHeight;
+using console::kScreenWidth;
+using console::Screen;
+
+struct TerminalSize {
+  int rows = 24;
+  int columns = 80;
+  friend bool operator==(TerminalSize, TerminalSize) = default;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(TerminalCaps caps);
+
+  // The bytes of one present of `screen` with `bells` bells on a terminal of `size`. The
+  // first present, and the first after Invalidate or a change of size, clears the terminal
+  // and draws every cell.
+  std::string Render(const Screen& screen, int bells, TerminalSize size);
+
+  // Forgets what the terminal shows: the next Render redraws everything.
+  void Invalidate();
+
+  // The bytes that give the terminal back after the last present: colours reset, the normal
+  // cursor shown in its default shape, autowrap on, and the cursor at column 1 of the row
+  // below the last output (a line feed at the bottom when that row is off the terminal).
+  std::string LeaveSequence() const;
+
+ private:
+  struct Position {
+    int row;
+    int column;
+    friend bool operator==(Position, Position) = default;
+  };
+  // What the terminal is known to show; nothing where it is unknown.
+  struct Shown {
+    std::array<std::optional<Cell>, kScreenWidth * kScreenHeight> cells{};
+    std::optional<Position> cursor;
+    std::optional<std::uint8_t> pen;
+    std::optional<bool> cursor_shown;
+    std::optional<CursorShape> shape;
+  };
+
+  static std::size_t Index(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * kScreenWidth + (column - 1));
+  }
+  std::string ClearAll(Shown& shown) const;
+  std::string ReplayScroll(Shown& shown, int count) const;
+  void PaintCells(const Screen& screen, Shown& shown, std::string& out) const;
+  void MoveTo(Shown& shown, Position target, std::string& out) const;
+  void PlaceCursor(const Screen& screen, Shown& shown, std::string& out) const;
+
+  TerminalCaps caps_;
+  Shown shown_;
+  bool valid_ = false;
+  TerminalSize size_;
+  const Screen* last_screen_ = nullptr;
+  std::uint64_t scroll_count_ = 0;
+  std::uint64_t change_count_ = 0;
+  std::optional<Position> print_position_;
+};
+
+}  // namespace vardeln::terminal

@@ -1,0 +1,49 @@
+#include "terminal/stream_keyboard.h"
+
+#include <utility>
+
+namespace vardeln::terminal {
+
+using console::KeyCode;
+
+StreamKeyboard::StreamKeyboard(InputChannel& channel, std::function<void()> present,
+                               std::function<void()> check_break)
+    : channel_(channel), present_(std::move(present)), check_break_(std::move(check_break)) {}
+
+bool StreamKeyboard::KeyWaiting() {
+  return next_decoded_ < decoded_.size() || head_ < buffer_.size();
+}
+
+Key StreamKeyboard::ReadKey() {
+  for (;;) {
+    if (next_decoded_ < decoded_.size()) return decoded_[next_decoded_++];
+    if (head_ < buffer_.size()) {
+      Decode(static_cast<std::uint8_t>(buffer_[head_++]));
+      continue;
+    }
+    if (ended_) {
+      if (!utf8_.HasPartial()) return Key::Extended(KeyCode::kEndOfInput);
+      decoded_ = utf8_.Finish();
+      next_decoded_ = 0;
+      continue;
+    }
+    // A pipe can leave us waiting for its writer; a file never does.
+    present_();
+    const InputChannel::Ready ready = channel_.Wait(-1);
+    check_break_();
+    if (ready != InputChannel::Ready::kInput) continue;
+    buffer_.clear();
+    head_ = 0;
+    if (!channel_.Read(buffer_)) ended_ = true;
+  }
+}
+
+void StreamKeyboard::Decode(std::uint8_t byte) {
+  const bool line_feed = byte == 10;
+  const bool after_carriage_return = std::exchange(after_carriage_return_, byte == 13);
+  if (line_feed && after_carriage_return) return;
+  decoded_ = utf8_.Feed(line_feed ? std::uint8_t{13} : byte);
+  next_decoded_ = 0;
+}
+
+}  // namespace vardeln::terminal

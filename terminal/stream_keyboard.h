@@ -1,0 +1,53 @@
+// Keys from redirected standard input: every byte is the same byte typed, with no escape
+// sequences. A line feed ends a line like Enter (Character(13)) except directly after a
+// carriage return, where it is dropped, so Unix and DOS text files both give one entry per
+// line. UTF-8 is decoded as typed text (utf8_decoder.h).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "console/keyboard.h"
+#include "terminal/input_channel.h"
+#include "terminal/utf8_decoder.h"
+
+namespace vardeln::terminal {
+
+using console::Key;
+using console::Keyboard;
+
+class StreamKeyboard : public Keyboard {
+ public:
+  // The hooks as for TerminalKeyboard: `present` before every wait, `check_break` on every
+  // wake-up (it may throw). The channel must outlive the keyboard.
+  StreamKeyboard(InputChannel& channel, std::function<void()> present,
+                 std::function<void()> check_break);
+
+  // True while decoded keys or bytes of the last read remain.
+  bool KeyWaiting() override;
+
+  // The next key; reads the next chunk when the last one is used up. Once the input has
+  // ended and every byte was taken: kEndOfInput, every time.
+  Key ReadKey() override;
+
+  // Does nothing: the bytes still to come are the redirected input itself, not keys typed
+  // ahead, and dropping a chunk of them would lose an arbitrary part of it.
+  void DropTypeAhead() override {}
+
+ private:
+  void Decode(std::uint8_t byte);
+
+  InputChannel& channel_;
+  std::function<void()> present_;
+  std::function<void()> check_break_;
+  std::string buffer_;  // the last chunk read
+  std::size_t head_ = 0;
+  Utf8Decoder utf8_;
+  DecodedKeys decoded_;
+  std::size_t next_decoded_ = 0;
+  bool after_carriage_return_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace vardeln::terminal

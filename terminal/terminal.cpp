@@ -1,0 +1,137 @@
+#include "terminal/terminal.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "terminal/raw_modes.h"
+
+namespace vardeln::terminal {
+namespace {
+
+constexpr TerminalSize kDefaultSize{24, 80};
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::Open(const TerminalOptions& options, SignalWatch& signals) {
+  const SystemCalls& calls = *options.calls;
+  termios saved{};
+  if (!calls.IsTerminal(options.fd) || calls.GetAttributes(options.fd, &saved) != 0) {
+    if (options.close_fd) calls.Close(options.fd);
+    return nullptr;
+  }
+  return std::make_unique<Terminal>(Key{}, options, saved, signals);
+}
+
+std::unique_ptr<Terminal> Terminal::OpenForStreams(StandardStreams streams, SignalWatch& signals) {
+  if (streams.output_is_console) {
+    TerminalOptions options;
+    options.keys_from_terminal = streams.input_is_console;
+    return Open(options, signals);
+  }
+  if (!streams.input_is_console) return nullptr;
+  // Output is redirected, keys come from a terminal: the screen is the controlling terminal.
+  const int fd = PosixSystemCalls().Open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  TerminalOptions options;
+  options.fd = fd;
+  options.close_fd = true;
+  return Open(options, signals);
+}
+
+Terminal::Terminal(Key, const TerminalOptions& options, const termios& saved, SignalWatch& signals)
+    : calls_(*options.calls),
+      signals_(signals),
+      fd_(options.fd),
+      close_fd_(options.close_fd),
+      keys_from_terminal_(options.keys_from_terminal),
+      saved_(saved),
+      renderer_(options.caps ? *options.caps : TerminalCaps::Load(SystemTerminfo())),
+      size_(QuerySize()) {
+  signals_.SetEmergencyReset(renderer_.LeaveSequence());
+  signals_.ArmEmergencyRestore(fd_, saved_);
+  TakeOver();
+}
+
+Terminal::~Terminal() {
+  GiveBack();
+  signals_.DisarmEmergencyRestore();
+  if (close_fd_) calls_.Close(fd_);
+}
+
+void Terminal::Present(const Screen& screen, int bells) {
+  const std::string bytes = renderer_.Render(screen, bells, size_);
+  // Before the write: a fatal signal that comes once the screen shows these bytes must leave
+  // the cursor below them.
+  signals_.SetEmergencyReset(renderer_.LeaveSequence());
+  Write(bytes);
+}
+
+void Terminal::Repaint() {
+  renderer_.Invalidate();
+}
+
+void Terminal::Suspend(const Screen& screen) {
+  GiveBack();
+  signals_.StopProcess();
+  TakeOver();
+  size_ = QuerySize();
+  Present(screen, 0);
+}
+
+void Terminal::Resume() {
+  // The shell may have set its own modes while the run was stopped.
+  TakeOver();
+  size_ = QuerySize();
+  renderer_.Invalidate();
+}
+
+void Terminal::Resize() {
+  size_ = QuerySize();
+  renderer_.Invalidate();
+}
+
+void Terminal::DiscardInput() {
+  calls_.FlushQueue(fd_, TCIFLUSH);
+}
+
+void Terminal::Finish(const Screen& screen, int bells) {
+  Present(screen, bells);
+  GiveBack();
+}
+
+void Terminal::TakeOver() {
+  SetModes(RawModes(saved_, keys_from_terminal_));
+  renderer_.Invalidate();
+  taken_ = true;
+}
+
+void Terminal::GiveBack() {
+  if (!taken_) return;
+  Write(renderer_.LeaveSequence());
+  renderer_.Invalidate();
+  SetModes(saved_);
+  // Keys typed and never read would otherwise reach the shell.
+  DiscardInput();
+  taken_ = false;
+}
+
+void Terminal::SetModes(const termios& modes) {
+  while (calls_.SetAttributes(fd_, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+  }
+}
+
+TerminalSize Terminal::QuerySize() const {
+  winsize size{};
+  if (calls_.WindowSize(fd_, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return kDefaultSize;
+  }
+  return TerminalSize{size.ws_row, size.ws_col};
+}
+
+void Terminal::Write(const std::string& bytes) {
+  // A terminal that cannot be written to (hung up) gets everything again once it can.
+  if (!bytes.empty() && !WriteAll(calls_, fd_, bytes)) renderer_.Invalidate();
+}
+
+}  // namespace vardeln::terminal

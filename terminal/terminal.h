@@ -1,0 +1,92 @@
+// The terminal backend: the one place that turns the screen model into terminal output. It
+// owns the terminal's fd (when it opened /dev/tty itself), the modes found at the start, and
+// the renderer, and gives the terminal back on every way out: Finish, destruction, and
+// through the signal watch's emergency restore, a fatal signal.
+//
+// While the run lasts the terminal is in raw modes (raw_modes.h), autowrap is off and the
+// screen is drawn at the top-left of the normal screen (not the alternate one), so what the
+// run showed stays after it. Every present goes out in one write.
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+#include <optional>
+
+#include "console/screen.h"
+#include "console/standard_streams.h"
+#include "terminal/renderer.h"
+#include "terminal/signals.h"
+#include "terminal/system_calls.h"
+#include "terminal/terminal_caps.h"
+
+namespace vardeln::terminal {
+
+using console::StandardStreams;
+
+struct TerminalOptions {
+  int fd = 1;
+  // Keys are read from this terminal (false when standard input is redirected).
+  bool keys_from_terminal = true;
+  // The fd was opened for the terminal, which closes it at the end.
+  bool close_fd = false;
+  const SystemCalls* calls = &PosixSystemCalls();
+  // Default: from terminfo for the TERM of the run.
+  std::optional<TerminalCaps> caps;
+};
+
+class Terminal {
+  struct Key {};
+
+ public:
+  // Takes the terminal over (saves its modes, sets the raw ones); nullptr when fd is not a
+  // terminal or its modes cannot be read.
+  static std::unique_ptr<Terminal> Open(const TerminalOptions& options, SignalWatch& signals);
+  // The screen's terminal for these standard streams: fd 1 when standard output is a terminal,
+  // else /dev/tty when standard input is one, else none.
+  static std::unique_ptr<Terminal> OpenForStreams(StandardStreams streams, SignalWatch& signals);
+
+  Terminal(Key, const TerminalOptions& options, const termios& saved, SignalWatch& signals);
+  // Gives everything back, also without Finish.
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Shows the screen: one diffed write, bells after the cells.
+  void Present(const Screen& screen, int bells);
+  // The next Present redraws everything.
+  void Repaint();
+  // SIGTSTP: gives the terminal back, stops the process, takes the terminal again on
+  // continuing and redraws the screen.
+  void Suspend(const Screen& screen);
+  // SIGCONT after a stop from outside: takes the terminal again; the next Present redraws.
+  void Resume();
+  // SIGWINCH: reads the new size; the next Present redraws.
+  void Resize();
+  // Discards keys typed on the terminal and not yet read.
+  void DiscardInput();
+  // The last present, then the terminal given back, its unread input discarded.
+  void Finish(const Screen& screen, int bells = 0);
+
+  int fd() const { return fd_; }
+  TerminalSize size() const { return size_; }
+
+ private:
+  void TakeOver();
+  void GiveBack();
+  void SetModes(const termios& modes);
+  TerminalSize QuerySize() const;
+  void Write(const std::string& bytes);
+
+  const SystemCalls& calls_;
+  SignalWatch& signals_;
+  int fd_;
+  bool close_fd_;
+  bool keys_from_terminal_;
+  termios saved_;
+  Renderer renderer_;
+  TerminalSize size_;
+  bool taken_ = false;
+};
+
+}  // namespace vardeln::terminal
