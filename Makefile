@@ -11,9 +11,15 @@ SOAK_SHORT_RUNS ?= 300
 SOAK_FIRST  ?= 0
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR   := -G Ninja
+# Warnings are errors in CI and for developers who ask (make test WERROR=ON); a user's plain
+# build goes on through a warning that a newer compiler adds.
+WERROR      ?= OFF
+DOCDIR      := $(PREFIX)/share/doc/vardeln
+CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+               -DVARDELN_WERROR=$(WERROR)
 
-.PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install format \
-  format-check clean deps
+.PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
+  man-lint format format-check clean deps
 
 all: $(BUILD)/vardeln
 
@@ -23,7 +29,7 @@ deps:
 
 $(BUILD)/build.ninja:
 	tools/install-deps
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELN_WERROR=ON
+	$(CONFIGURE)
 
 $(BUILD)/vardeln: FORCE | $(BUILD)/build.ninja
 	cmake --build $(BUILD) --parallel $(JOBS) --target vardeln
@@ -32,6 +38,7 @@ run: all
 	./$(BUILD)/vardeln
 
 test: | $(BUILD)/build.ninja
+	$(CONFIGURE) > /dev/null
 	cmake --build $(BUILD) --parallel $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure
 
@@ -39,7 +46,7 @@ test: | $(BUILD)/build.ninja
 test-sanitize:
 	tools/install-deps --all
 	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVARDELN_SANITIZE=ON \
-	  -DVARDELN_WERROR=ON
+	  -DVARDELN_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) --parallel $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure
@@ -62,7 +69,7 @@ bench:
 # The sanitizer build of the program alone, for the soak.
 $(ASAN_BUILD)/vardeln: FORCE
 	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVARDELN_SANITIZE=ON \
-	  -DVARDELN_WERROR=ON
+	  -DVARDELN_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) --parallel $(JOBS) --target vardeln
 
 # The whole program on random standard input under ASan and UBSan, SOAK_RUNS runs from stream
@@ -78,9 +85,20 @@ memcheck: all
 	tools/memcheck $(BUILD)/vardeln
 
 install: all
-	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1
+	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1 $(DESTDIR)$(DOCDIR)
 	install -m 0755 $(BUILD)/vardeln $(DESTDIR)$(PREFIX)/bin/vardeln
 	install -m 0644 man/vardeln.1 $(DESTDIR)$(PREFIX)/share/man/man1/vardeln.1
+	install -m 0644 README.md LICENSE $(DESTDIR)$(DOCDIR)
+
+# Removes what install put there, and the documentation folder when it is left empty.
+uninstall:
+	rm -f $(DESTDIR)$(PREFIX)/bin/vardeln $(DESTDIR)$(PREFIX)/share/man/man1/vardeln.1 \
+	  $(DESTDIR)$(DOCDIR)/README.md $(DESTDIR)$(DOCDIR)/LICENSE
+	rmdir $(DESTDIR)$(DOCDIR) 2>/dev/null || true
+
+# The man page through mandoc's checker: not even a style message.
+man-lint:
+	mandoc -Tlint man/vardeln.1
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

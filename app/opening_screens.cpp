@@ -64,9 +64,9 @@ void MainSequence::SecondOpeningScreen() {
   rows_.FramedRow(30, "The README tells how to help.");
   rows_.BlankRow();
   rows_.FramedRow(32, "The vardeln project");
-  rows_.FramedRow(30, "Guide, sources and help: README.md");
+  rows_.FramedRow(30, "Help: man vardeln, and README.md");
   Group(5000);
-  rows_.FramedRow(28, "beside LICENSE in the program's source tree");
+  rows_.FramedRow(28, "in share/doc/vardeln beside LICENSE");
   rows_.BlankRow();
   rows_.FramedRow(28, "\x0F Thank You Enjoy! \x0F");
   rows_.BlankRow();
