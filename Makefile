@@ -3,6 +3,7 @@ BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
+CLANG_BUILD ?= build-clang
 PREFIX      ?= /usr/local
 DESTDIR     ?=
 FUZZ_SECONDS ?= 30
@@ -13,7 +14,7 @@ JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR   := -G Ninja
 
 .PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install format \
-  format-check clean deps
+  format-check clean deps test-clang
 
 all: $(BUILD)/vardeln
 
@@ -43,6 +44,16 @@ test-sanitize:
 	cmake --build $(ASAN_BUILD) --parallel $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure
+
+# Every test built with clang++, then the scripted corpus through the GCC and the clang
+# program, compared byte for byte.
+test-clang: all
+	tools/install-deps --all
+	cmake -S . -B $(CLANG_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELN_WERROR=ON
+	cmake --build $(CLANG_BUILD) --parallel $(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure
+	tools/compare-runs --keep $(CLANG_BUILD)/compare-failures $(BUILD)/vardeln $(CLANG_BUILD)/vardeln
 
 # Every libFuzzer target for FUZZ_SECONDS seconds each, under ASan and UBSan.
 fuzz:
@@ -89,6 +100,6 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(CLANG_BUILD)
 
 FORCE:
