@@ -3,6 +3,8 @@ BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
+CLANG_BUILD ?= build-clang
+CROSS_BUILD ?= build-aarch64
 PREFIX      ?= /usr/local
 DESTDIR     ?=
 FUZZ_SECONDS ?= 30
@@ -19,7 +21,7 @@ CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDeb
                -DVARDELN_WERROR=$(WERROR)
 
 .PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
-  man-lint format format-check clean deps
+  man-lint format format-check clean deps test-clang cross-check
 
 all: $(BUILD)/vardeln
 
@@ -50,6 +52,31 @@ test-sanitize:
 	cmake --build $(ASAN_BUILD) --parallel $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure
+
+# Every test built with clang++, then the scripted corpus through the GCC and the clang
+# program, compared byte for byte.
+test-clang: all
+	tools/install-deps --all
+	cmake -S . -B $(CLANG_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELN_WERROR=$(WERROR)
+	cmake --build $(CLANG_BUILD) --parallel $(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure
+	tools/compare-runs --keep $(CLANG_BUILD)/compare-failures $(BUILD)/vardeln $(CLANG_BUILD)/vardeln
+
+# The program and the unit tests cross-built for aarch64 (cmake/aarch64-linux-gnu.cmake), the
+# unit tests run under qemu, then the scripted corpus through the native and the aarch64
+# program, compared byte for byte. The end-to-end tests (the program in a pseudo-terminal,
+# read through libvterm) run on the native build only.
+cross-check: all
+	tools/install-deps --cross
+	tools/aarch64-sysroot $(CROSS_BUILD)/sysroot
+	cmake -S . -B $(CROSS_BUILD) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+	  -DVARDELN_AARCH64_SYSROOT=$(abspath $(CROSS_BUILD)/sysroot) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVARDELN_WERROR=$(WERROR)
+	cmake --build $(CROSS_BUILD) --parallel $(JOBS) --target vardeln unit_tests
+	ctest --test-dir $(CROSS_BUILD) --output-on-failure --tests-regex '^unit$$'
+	tools/compare-runs --keep $(CROSS_BUILD)/compare-failures $(BUILD)/vardeln \
+	  "tools/run-aarch64 $(abspath $(CROSS_BUILD)/sysroot) $(CROSS_BUILD)/vardeln"
 
 # Every libFuzzer target for FUZZ_SECONDS seconds each, under ASan and UBSan.
 fuzz:
@@ -107,6 +134,6 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(CLANG_BUILD) $(CROSS_BUILD)
 
 FORCE:
