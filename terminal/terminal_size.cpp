@@ -16,9 +16,11 @@ std::vector<std::string> SizeNotice(TerminalSize size) {
   const std::vector<std::string> words = {
       "vardeln", "needs",       SizeText(kSmallestTerminal) + ":", "this", "terminal",
       "is",      SizeText(size)};
-  // The last column stays free: writing it would wrap or scroll on some terminals.
-  const auto width = static_cast<std::size_t>(std::max(size.columns - 1, 1));
+  // The last column stays free: writing it would wrap or scroll on some terminals. A terminal
+  // of one column has no room at all.
   std::vector<std::string> lines;
+  if (size.columns < 2) return lines;
+  const auto width = static_cast<std::size_t>(size.columns - 1);
   std::string line;
   for (std::string word : words) {
     if (!line.empty() && line.size() + 1 + word.size() <= width) {

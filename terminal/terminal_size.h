@@ -22,7 +22,8 @@ inline bool TooSmall(TerminalSize size) {
 }
 
 // "vardeln needs 80 x 24: this terminal is 60 x 20", in lines that leave the terminal's last
-// column free (broken between words, a word too long cut), no more lines than it has rows.
+// column free (broken between words, a word too long cut), no more lines than it has rows;
+// none on a terminal of one column.
 std::vector<std::string> SizeNotice(TerminalSize size);
 
 }  // namespace vardeln::terminal

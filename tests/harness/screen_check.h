@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,16 +28,37 @@ namespace vardeln::harness {
 class OutputChecker {
  public:
   std::string Feed(TerminalEmulator& terminal, std::string_view bytes) {
+    const auto fault_at = [&](const std::string& fault, std::size_t at) {
+      return fault + " at byte " + std::to_string(at) + " of " + Escaped(bytes);
+    };
+    std::size_t fed = 0;  // bytes the terminal has taken
     std::size_t i = 0;
     while (i < bytes.size()) {
-      const std::size_t length = TokenLength(bytes, i);
-      const std::string_view token = bytes.substr(i, length);
-      if (std::string fault = Check(terminal, token); !fault.empty()) {
-        return fault + " at byte " + std::to_string(i) + " of " + Escaped(bytes);
+      if (!IsGlyphStart(bytes[i])) {
+        const std::size_t length = TokenLength(bytes, i);
+        if (std::string fault = CheckControl(bytes.substr(i, length)); !fault.empty()) {
+          return fault_at(fault, i);
+        }
+        i += length;
+        continue;
       }
-      terminal.Feed(token);
-      i += length;
+      // A run of glyphs: where the cursor stands before it tells whether it reaches the
+      // bottom-right cell.
+      terminal.Feed(bytes.substr(fed, i - fed));
+      fed = i;
+      const CursorState cursor = terminal.Cursor();
+      int count = 0;
+      for (; i < bytes.size() && IsGlyphStart(bytes[i]); ++count) {
+        const std::size_t length = TokenLength(bytes, i);
+        if (!IsGlyph(bytes.substr(i, length))) return fault_at("no glyph of code page 437", i);
+        i += length;
+      }
+      if (autowrap_ && cursor.row == terminal.rows() &&
+          cursor.column + count - 1 >= terminal.columns()) {
+        return fault_at("a glyph in the bottom-right cell with autowrap on", fed);
+      }
     }
+    terminal.Feed(bytes.substr(fed));
     return {};
   }
 
@@ -99,17 +119,16 @@ class OutputChecker {
     return std::min(length, bytes.size() - i);
   }
 
-  std::string Check(const TerminalEmulator& terminal, std::string_view token) {
+  static bool IsGlyphStart(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x20 && b != 0x7F;
+  }
+
+  std::string CheckControl(std::string_view token) {
     const auto b = static_cast<unsigned char>(token[0]);
     if (b == '\r' || b == '\n' || b == '\a') return {};
     if (b == 0x1B) return CheckEscape(token);
-    if (b < 0x20 || b == 0x7F) return "a stray control byte";
-    if (Glyphs().count(std::string(token)) == 0) return "no glyph of code page 437";
-    const CursorState cursor = terminal.Cursor();
-    if (autowrap_ && cursor.row == terminal.rows() && cursor.column == terminal.columns()) {
-      return "a glyph in the bottom-right cell with autowrap on";
-    }
-    return {};
+    return "a stray control byte";
   }
 
   std::string CheckEscape(std::string_view token) {
@@ -169,14 +188,15 @@ class OutputChecker {
     return true;
   }
 
-  static const std::set<std::string>& Glyphs() {
-    static const std::set<std::string> glyphs = [] {
-      std::set<std::string> out;
+  // The UTF-8 of one of the 256 glyphs; the table is made once.
+  static bool IsGlyph(std::string_view token) {
+    static const std::set<std::string_view> glyphs = [] {
+      std::set<std::string_view> out;
       for (int b = 0; b < 256; ++b)
-        out.emplace(console::Cp437ToUtf8(static_cast<std::uint8_t>(b)));
+        out.insert(console::Cp437ToUtf8(static_cast<std::uint8_t>(b)));
       return out;
     }();
-    return glyphs;
+    return glyphs.count(token) != 0;
   }
 
   bool autowrap_ = true;
@@ -193,17 +213,18 @@ inline std::string ScreenDifference(const TerminalEmulator& terminal, const cons
   using console::kScreenWidth;
   for (int row = 1; row <= terminal.rows(); ++row) {
     for (int column = 1; column <= terminal.columns(); ++column) {
-      std::ostringstream where;
-      where << "row " << row << ", column " << column << ": ";
+      const auto where = [&] {
+        return "row " + std::to_string(row) + ", column " + std::to_string(column) + ": ";
+      };
       const CellStyle style = terminal.Style(row, column);
       const std::string glyph = terminal.Glyph(row, column);
       if (row > kScreenHeight || column > kScreenWidth) {
-        if (glyph != " " || style.background != -1) return where.str() + "not blank";
+        if (glyph != " " || style.background != -1) return where() + "not blank";
         continue;
       }
       const console::Cell cell = screen.At(row, column);
       if (glyph != console::Cp437ToUtf8(cell.glyph)) {
-        return where.str() + "shows '" + glyph + "' for byte " + std::to_string(cell.glyph);
+        return where() + "shows '" + glyph + "' for byte " + std::to_string(cell.glyph);
       }
       const int foreground = cell.attribute & 15;
       const int ansi = terminal::AnsiColor(foreground & 7);
@@ -212,7 +233,7 @@ inline std::string ScreenDifference(const TerminalEmulator& terminal, const cons
           style.bold != (bright && colors < 16) ||
           style.background != terminal::AnsiColor((cell.attribute >> 4) & 7) ||
           style.blink != ((cell.attribute & 128) != 0)) {
-        return where.str() + "wrong colours for attribute " + std::to_string(cell.attribute);
+        return where() + "wrong colours for attribute " + std::to_string(cell.attribute);
       }
     }
   }

@@ -176,7 +176,8 @@ TEST(Renderer, TheTerminalShowsTheModelAtEverySize) {
 }
 
 TEST(Renderer, ASmallTerminalShowsTheSizeNoticeAloneUntilItIsLargeEnough) {
-  for (const TerminalSize small : {TerminalSize{23, 80}, {24, 79}, {10, 40}, {3, 12}}) {
+  for (const TerminalSize small :
+       {TerminalSize{23, 80}, {24, 79}, {10, 40}, {3, 12}, {1, 2}, {1, 1}}) {
     SCOPED_TRACE(::testing::Message() << small.columns << "x" << small.rows);
     Console console;
     Renderer renderer(TerminalCaps::Fallback());

@@ -28,6 +28,7 @@ TEST(TerminalSize, TheNoticeKeepsOffTheLastColumnAndWithinTheRows) {
       {{24, 47}, {"vardeln needs 80 x 24: this terminal is", "47 x 24"}},
       {{10, 12}, {"vardeln", "needs", "80 x 24:", "this", "terminal is", "12 x 10"}},
       {{2, 12}, {"vardeln", "needs"}},
+      {{3, 1}, {}},
       {{9, 5}, {"vard", "eln", "need", "s", "80 x", "24:", "this", "term", "inal"}},
   };
   for (const Case& c : cases) {
