@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -25,6 +26,9 @@
 
 namespace vardeln::process {
 namespace {
+
+// The exit status of a refused terminal: 1 is an unwritable standard output.
+constexpr int kExitTerminalCannotDraw = 3;
 
 // How the process ends once everything has been given back.
 struct Outcome {
@@ -122,6 +126,13 @@ int RunProcess() {
   Outcome outcome;
   try {
     outcome = Run();
+  } catch (const terminal::TerminalCannotDraw&) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr,
+                 "vardeln: this terminal (TERM=%s) cannot place the cursor; for a scripted run, "
+                 "redirect standard input and output: vardeln < entries > results\n",
+                 term != nullptr ? term : "");
+    return kExitTerminalCannotDraw;
   } catch (const std::exception& failure) {
     // Something outside the run's own rules (a failed system call): the terminal has been
     // given back by the unwinding.

@@ -7,7 +7,9 @@ namespace vardeln::process {
 
 // 0 however the run ends. A terminating signal ends the process by that signal once the
 // terminal is given back; a standard output that cannot be written is reported on standard
-// error (a closed pipe ends the process by SIGPIPE, as filters do).
+// error (a closed pipe ends the process by SIGPIPE, as filters do). A terminal that cannot
+// place the cursor is refused before anything is drawn on it: one line on standard error,
+// exit status 3.
 int RunProcess();
 
 }  // namespace vardeln::process

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "console/cp437.h"
 #include "terminal/sgr.h"
@@ -43,26 +44,32 @@ void Renderer::Invalidate() {
 }
 
 std::string Renderer::Render(const Screen& screen, int bells, TerminalSize size) {
-  const bool full = !valid_ || size != size_;
+  if (TooSmall(size)) return RenderNotice(bells, size);
+  const bool full = !valid_ || size != size_ || notice_shown_;
   Shown next = full ? Shown{} : shown_;
   size_ = size;
+  notice_shown_ = false;
 
   std::string cells;
+  bool jumped = full;
   if (full) {
     cells = ClearAll(next);
     PaintCells(screen, next, cells);
   } else if (&screen != last_screen_ || screen.change_count() != change_count_ ||
              screen.scroll_count() != scroll_count_) {
     const std::uint64_t scrolled = screen.scroll_count() - scroll_count_;
-    PaintCells(screen, next, cells);
+    jumped = PaintCells(screen, next, cells);
+    // The terminal has at least the 24 rows of the text area here: a smaller one shows the
+    // size notice.
     if (&screen == last_screen_ && scrolled > 0 && scrolled < kTextRows &&
-        caps_.has_scroll_region() && size.rows >= kTextRows) {
+        caps_.has_scroll_region()) {
       Shown replayed = shown_;
       std::string alternative = ReplayScroll(replayed, static_cast<int>(scrolled));
       PaintCells(screen, replayed, alternative);
       if (alternative.size() < cells.size()) {
         cells = std::move(alternative);
         next = std::move(replayed);
+        jumped = true;
       }
     }
   }
@@ -75,7 +82,8 @@ std::string Renderer::Render(const Screen& screen, int bells, TerminalSize size)
   }
 
   std::string out;
-  if (!cells.empty() && next.cursor_shown != false) {
+  const bool in_place = !jumped && StaysInPlace(screen, next);
+  if (!cells.empty() && !in_place && next.cursor_shown != false) {
     out += caps_.hide_cursor();
     next.cursor_shown = false;
   }
@@ -92,9 +100,40 @@ std::string Renderer::Render(const Screen& screen, int bells, TerminalSize size)
   return out;
 }
 
+std::string Renderer::RenderNotice(int bells, TerminalSize size) {
+  std::string out;
+  if (!valid_ || size != size_ || !notice_shown_) {
+    // What the terminal showed is gone: the next present of the screen starts afresh.
+    Shown next;
+    out += caps_.hide_cursor();
+    next.cursor_shown = false;
+    out += ClearAll(next);
+    const std::vector<std::string> lines = SizeNotice(size);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const int row = static_cast<int>(i) + 1;
+      MoveTo(next, Position{row, 1}, out);
+      out += lines[i];
+      next.cursor = Position{row, static_cast<int>(lines[i].size()) + 1};
+    }
+    shown_ = std::move(next);
+    print_position_ = Position{static_cast<int>(lines.size()) + 1, 1};
+  }
+  out.append(static_cast<std::size_t>(std::max(bells, 0)), '\a');
+  valid_ = true;
+  size_ = size;
+  notice_shown_ = true;
+  return out;
+}
+
+bool Renderer::StaysInPlace(const Screen& screen, const Shown& shown) const {
+  return shown.cursor_shown == true && screen.cursor_visible() &&
+         shown.cursor == CursorCell(screen) &&
+         (!caps_.has_cursor_shapes() || shown.shape == screen.cursor_shape());
+}
+
 std::string Renderer::ClearAll(Shown& shown) const {
   // After the reset the pen is the terminal's default, which is no cell attribute: unknown.
-  std::string out = caps_.autowrap_off() + caps_.reset_attributes() + caps_.clear_screen();
+  std::string out = caps_.reset_attributes() + caps_.clear_screen();
   shown.cursor = Position{1, 1};
   return out;
 }
@@ -119,21 +158,25 @@ std::string Renderer::ReplayScroll(Shown& shown, int count) const {
   return out;
 }
 
-void Renderer::PaintCells(const Screen& screen, Shown& shown, std::string& out) const {
+bool Renderer::PaintCells(const Screen& screen, Shown& shown, std::string& out) const {
   const int rows = std::min(kScreenHeight, size_.rows);
   const int columns = std::min(kScreenWidth, size_.columns);
+  bool jumped = false;
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
       const Cell want = Shows(screen.At(row, column));
       std::optional<Cell>& have = shown.cells[Index(row, column)];
       if (have == want) continue;
-      MoveTo(shown, Position{row, column}, out);
+      jumped = MoveTo(shown, Position{row, column}, out) || jumped;
       out += SgrTransition(shown.pen, want.attribute, caps_.colors());
       shown.pen = want.attribute;
+      const bool corner = row == size_.rows && column == size_.columns;
+      if (corner) out += caps_.autowrap_off();
       out += Cp437ToUtf8(want.glyph);
+      if (corner) out += caps_.autowrap_on();
       have = want;
-      // With autowrap off the cursor stays in the terminal's last column; where exactly
-      // differs between terminals, so it counts as unknown there.
+      // In the last column the cursor stays there or wraps, depending on the terminal (and,
+      // with autowrap on, a wrap is pending): it counts as unknown.
       if (column == size_.columns) {
         shown.cursor.reset();
       } else {
@@ -141,10 +184,12 @@ void Renderer::PaintCells(const Screen& screen, Shown& shown, std::string& out) 
       }
     }
   }
+  return jumped;
 }
 
-void Renderer::MoveTo(Shown& shown, Position target, std::string& out) const {
-  if (shown.cursor == target) return;
+bool Renderer::MoveTo(Shown& shown, Position target, std::string& out) const {
+  if (shown.cursor == target) return false;
+  bool jumps = true;
   std::string best = caps_.MoveTo(target.row, target.column);
   if (shown.cursor) {
     const Position from = *shown.cursor;
@@ -163,16 +208,19 @@ void Renderer::MoveTo(Shown& shown, Position target, std::string& out) const {
         possible = cell && cell->attribute == *shown.pen;
         if (possible) again += Cp437ToUtf8(cell->glyph);
       }
-      if (possible) consider(std::move(again));
+      if (possible && again.size() < best.size()) {
+        best = std::move(again);
+        jumps = false;
+      }
     }
   }
   out += best;
   shown.cursor = target;
+  return jumps;
 }
 
 void Renderer::PlaceCursor(const Screen& screen, Shown& shown, std::string& out) const {
-  // The cursor never stands after column 80: a pending line break shows it in column 80.
-  const Position at{screen.row(), std::min(screen.column(), kScreenWidth)};
+  const Position at = CursorCell(screen);
   const bool fits = at.row <= size_.rows && at.column <= size_.columns;
   if (!screen.cursor_visible() || !fits) {
     if (shown.cursor_shown != false) out += caps_.hide_cursor();
@@ -189,9 +237,11 @@ void Renderer::PlaceCursor(const Screen& screen, Shown& shown, std::string& out)
 }
 
 std::string Renderer::LeaveSequence() const {
+  // With the size notice shown, print_position_ is the row below it.
   std::string out = caps_.reset_attributes();
-  if (caps_.has_cursor_shapes()) out += caps_.default_cursor_shape();
   out += caps_.normal_cursor();
+  // After cnorm, whose blinking part (xterm's ?12l) would otherwise decide the blinking.
+  if (caps_.has_cursor_shapes()) out += caps_.default_cursor_shape();
   out += caps_.autowrap_on();
   if (!print_position_) return out;
   const int below = print_position_->column == 1 ? print_position_->row : print_position_->row + 1;

@@ -6,15 +6,25 @@
 // fewest bytes of cursor movement it can find (none when the next changed cell follows the
 // last one written, a few unchanged cells written again when that is shorter than a move),
 // and only the colour parts that change. When the text area has scrolled and the terminal has
-// a scroll region and at least 24 rows, the scroll is replayed with the region (rows 1 to 24)
+// a scroll region, the scroll is replayed with the region (rows 1 to 24)
 // whenever that comes out shorter than repainting. The cursor is hidden while cells are
 // written and shown afterwards, at the print position and in its shape, only when the screen
-// shows it. Bells follow the cells. A present with nothing to do returns nothing.
+// shows it; cells that start at the visible cursor and end where it belongs are written with
+// it shown, as the terminal's own echo would be (a typed character costs its glyph alone).
+// Bells follow the cells. A present with nothing to do returns nothing.
 //
-// The screen is drawn at the terminal's top-left; a smaller terminal shows what fits (with
-// autowrap off, so nothing ever wraps), a larger one the 80 x 25 cells and blanks around them.
+// Autowrap stays on between presents, so a run that is killed or stopped leaves the shell a
+// terminal that wraps. Only the terminal's bottom-right cell is written with autowrap off, and
+// on again right after it: a terminal that wraps at once there would scroll the screen.
+//
+// The screen is drawn at the terminal's top-left; a larger terminal shows the 80 x 25 cells
+// and blanks around them, one of 80 x 24 all but row 25. A terminal smaller than that shows
+// the size notice alone (terminal_size.h), on a cleared terminal with the cursor hidden, so
+// that no cut-off frame or prompt misleads; the screen comes back whole once it is large
+// enough.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -22,6 +32,7 @@
 
 #include "console/screen.h"
 #include "terminal/terminal_caps.h"
+#include "terminal/terminal_size.h"
 
 namespace vardeln::terminal {
 
@@ -30,12 +41,6 @@ using console::CursorShape;
 using console::kScreenHeight;
 using console::kScreenWidth;
 using console::Screen;
-
-struct TerminalSize {
-  int rows = 24;
-  int columns = 80;
-  friend bool operator==(TerminalSize, TerminalSize) = default;
-};
 
 class Renderer {
  public:
@@ -51,7 +56,8 @@ class Renderer {
 
   // The bytes that give the terminal back after the last present: colours reset, the normal
   // cursor shown in its default shape, autowrap on, and the cursor at column 1 of the row
-  // below the last output (a line feed at the bottom when that row is off the terminal).
+  // below the last output, the print position or the size notice (a line feed at the bottom
+  // when that row is off the terminal).
   std::string LeaveSequence() const;
 
  private:
@@ -72,11 +78,18 @@ class Renderer {
   static std::size_t Index(int row, int column) {
     return static_cast<std::size_t>((row - 1) * kScreenWidth + (column - 1));
   }
+  static Position CursorCell(const Screen& screen) {
+    // The cursor never stands after column 80: a pending line break shows it in column 80.
+    return Position{screen.row(), std::min(screen.column(), kScreenWidth)};
+  }
+  std::string RenderNotice(int bells, TerminalSize size);
   std::string ClearAll(Shown& shown) const;
   std::string ReplayScroll(Shown& shown, int count) const;
-  void PaintCells(const Screen& screen, Shown& shown, std::string& out) const;
-  void MoveTo(Shown& shown, Position target, std::string& out) const;
+  // Returns whether the cursor jumped (rather than moving right over cells written again).
+  bool PaintCells(const Screen& screen, Shown& shown, std::string& out) const;
+  bool MoveTo(Shown& shown, Position target, std::string& out) const;
   void PlaceCursor(const Screen& screen, Shown& shown, std::string& out) const;
+  bool StaysInPlace(const Screen& screen, const Shown& shown) const;
 
   TerminalCaps caps_;
   Shown shown_;
@@ -85,7 +98,9 @@ class Renderer {
   const Screen* last_screen_ = nullptr;
   std::uint64_t scroll_count_ = 0;
   std::uint64_t change_count_ = 0;
+  // Where the output ends: the print position, or the last row of the size notice.
   std::optional<Position> print_position_;
+  bool notice_shown_ = false;
 };
 
 }  // namespace vardeln::terminal

@@ -20,7 +20,13 @@ std::unique_ptr<Terminal> Terminal::Open(const TerminalOptions& options, SignalW
     if (options.close_fd) calls.Close(options.fd);
     return nullptr;
   }
-  return std::make_unique<Terminal>(Key{}, options, saved, signals);
+  TerminalOptions with_caps = options;
+  if (!with_caps.caps) with_caps.caps = TerminalCaps::Load(SystemTerminfo());
+  if (!with_caps.caps->can_draw()) {
+    if (options.close_fd) calls.Close(options.fd);
+    throw TerminalCannotDraw();
+  }
+  return std::make_unique<Terminal>(Key{}, with_caps, saved, signals);
 }
 
 std::unique_ptr<Terminal> Terminal::OpenForStreams(StandardStreams streams, SignalWatch& signals) {
@@ -46,7 +52,7 @@ Terminal::Terminal(Key, const TerminalOptions& options, const termios& saved, Si
       close_fd_(options.close_fd),
       keys_from_terminal_(options.keys_from_terminal),
       saved_(saved),
-      renderer_(options.caps ? *options.caps : TerminalCaps::Load(SystemTerminfo())),
+      renderer_(*options.caps),
       size_(QuerySize()) {
   signals_.SetEmergencyReset(renderer_.LeaveSequence());
   signals_.ArmEmergencyRestore(fd_, saved_);

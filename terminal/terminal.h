@@ -3,15 +3,16 @@
 // the renderer, and gives the terminal back on every way out: Finish, destruction, and
 // through the signal watch's emergency restore, a fatal signal.
 //
-// While the run lasts the terminal is in raw modes (raw_modes.h), autowrap is off and the
-// screen is drawn at the top-left of the normal screen (not the alternate one), so what the
-// run showed stays after it. Every present goes out in one write.
+// While the run lasts the terminal is in raw modes (raw_modes.h) and the screen is drawn at the
+// top-left of the normal screen (not the alternate one), so what the run showed stays after
+// it; autowrap stays on between presents (renderer.h). Every present goes out in one write.
 #pragma once
 
 #include <termios.h>
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "console/screen.h"
 #include "console/standard_streams.h"
@@ -23,6 +24,13 @@
 namespace vardeln::terminal {
 
 using console::StandardStreams;
+
+// Thrown by Open for a terminal that cannot show the screen (TerminalCaps::can_draw), before
+// anything is written to it or any mode changed.
+class TerminalCannotDraw : public std::runtime_error {
+ public:
+  TerminalCannotDraw() : std::runtime_error("the terminal cannot place the cursor") {}
+};
 
 struct TerminalOptions {
   int fd = 1;
@@ -40,7 +48,7 @@ class Terminal {
 
  public:
   // Takes the terminal over (saves its modes, sets the raw ones); nullptr when fd is not a
-  // terminal or its modes cannot be read.
+  // terminal or its modes cannot be read; TerminalCannotDraw when it cannot show the screen.
   static std::unique_ptr<Terminal> Open(const TerminalOptions& options, SignalWatch& signals);
   // The screen's terminal for these standard streams: fd 1 when standard output is a terminal,
   // else /dev/tty when standard input is one, else none.

@@ -54,13 +54,13 @@ TerminalCaps TerminalCaps::Load(const TerminfoSource& source) {
   caps.cursor_right_ = source.string("cuf");
   caps.scroll_region_ = source.string("csr");
   caps.cursor_shape_ = source.string("Ss");
+  caps.can_draw_ = caps.cursor_address_.has_value() && source.string("clear").has_value();
   caps.has_scroll_region_ = caps.scroll_region_.has_value();
   caps.has_cursor_shapes_ = caps.cursor_shape_.has_value();
   caps.colors_ = source.number("colors").value_or(8);
   caps.hide_cursor_ = StringOr(source, "civis", "\x1b[?25l");
   caps.normal_cursor_ = StringOr(source, "cnorm", "\x1b[?25h");
   caps.show_cursor_ = VisibilityPart(caps.normal_cursor_);
-  caps.default_cursor_shape_ = StringOr(source, "Se", "\x1b[0 q");
   caps.reset_attributes_ = StringOr(source, "sgr0", "\x1b[m");
   caps.clear_screen_ = StringOr(source, "clear", "\x1b[H\x1b[2J");
   caps.autowrap_on_ = StringOr(source, "smam", "\x1b[?7h");

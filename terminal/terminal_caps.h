@@ -5,7 +5,9 @@
 // the terminal, a missing basic capability (cursor address, hide/show, clear, attributes,
 // autowrap) still falls back, but the optional ones are left out: no scroll region without
 // csr, no cursor shapes without Ss, since sending them to a terminal that lacks them would
-// leave stray characters. Padding ("$<5>") is removed: the renderer never waits.
+// leave stray characters. A known terminal without cursor addressing or clear (dumb, an
+// editor's shell buffer) cannot show the screen at all: can_draw() says so. Padding ("$<5>")
+// is removed: the renderer never waits.
 #pragma once
 
 #include <functional>
@@ -40,6 +42,8 @@ class TerminalCaps {
   // DECSCUSR style number (1 blinking block, 3 blinking underline); empty without shapes.
   std::string CursorShape(int shape) const;
 
+  // False for a terminal that terminfo knows to lack cup or clear: nothing can be drawn on it.
+  bool can_draw() const { return can_draw_; }
   bool has_scroll_region() const { return has_scroll_region_; }
   bool has_cursor_shapes() const { return has_cursor_shapes_; }
   // 16 or more: bright colours as SGR 90-97; fewer: bold with 30-37.
@@ -51,6 +55,8 @@ class TerminalCaps {
   const std::string& show_cursor() const { return show_cursor_; }
   // Everything cnorm does: the cursor's normal form at the end of the run.
   const std::string& normal_cursor() const { return normal_cursor_; }
+  // DECSCUSR 0, the shape the user configured in the terminal; terminfo's Se is a fixed shape
+  // (a steady block on xterm), not necessarily the user's.
   const std::string& default_cursor_shape() const { return default_cursor_shape_; }
   const std::string& reset_attributes() const { return reset_attributes_; }
   const std::string& clear_screen() const { return clear_screen_; }
@@ -67,6 +73,7 @@ class TerminalCaps {
   std::optional<std::string> cursor_right_;
   std::optional<std::string> scroll_region_;
   std::optional<std::string> cursor_shape_;
+  bool can_draw_ = true;
   bool has_scroll_region_ = true;
   bool has_cursor_shapes_ = true;
   int colors_ = 16;

@@ -124,46 +124,6 @@ TEST(TerminalScreen, FrameAtTheTopLeftOfEverySizeThatHoldsIt) {
   }
 }
 
-TEST(TerminalScreen, ASmallerTerminalShowsWhatFitsAndAllOnceItGrows) {
-  for (const auto& [rows, columns] : {std::pair{10, 40}, {23, 79}}) {
-    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
-    PtySession session(PtyOptions().Size(rows, columns));
-    // The screen is drawn in one write, which the terminal may take in pieces: wait for its
-    // last visible row.
-    const int last = std::min(rows, kPromptRow);
-    ASSERT_TRUE(session.WaitUntil([&] { return session.Glyph(last, 1) != " "; }));
-    ASSERT_EQ(session.Text(1, 1, columns), kTopRule.substr(0, 3u * columns));
-    // Each row shows the start of its row of the screen and nothing that wrapped.
-    EXPECT_EQ(session.Text(kTitleRow, kTitleColumn, 17), kTitle);
-    EXPECT_EQ(session.Text(10, 1, 19), kBar + "You may pass it on");
-    for (int row = 2; row <= std::min(rows, kBottomRow - 1); ++row) {
-      SCOPED_TRACE(row);
-      EXPECT_EQ(session.Glyph(row, 1), kBar);
-      if (columns >= 79) {
-        EXPECT_EQ(session.Glyph(row, 79), kBar);
-      }
-    }
-    if (rows < kPromptRow) {
-      EXPECT_FALSE(session.Cursor().visible) << "the cursor's cell is off the screen";
-    }
-    const std::size_t before_resize = session.mark();
-    session.Resize(25, 80);
-    // The whole screen is drawn again: a clear, then every cell.
-    ASSERT_TRUE(session.WaitForOutput(before_resize, "\x1b[2J"));
-    ASSERT_TRUE(ShowsPrompt(session));
-    ExpectFrame(session);
-    session.Send(kNormalEnd);
-    const auto status = session.WaitForExit();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->code, 0);
-    ExpectGivenBack(session, kRowAfterNormalEnd);
-    if (::testing::Test::HasFailure()) {
-      for (int row = 1; row <= 25; ++row)
-        std::fprintf(stderr, "%2d|%s|\n", row, session.Row(row).c_str());
-    }
-  }
-}
-
 TEST(TerminalScreen, RawModesForTheRun) {
   struct Case {
     const char* name;

@@ -10,6 +10,7 @@
 #include "console/cp437.h"
 #include "terminal/sgr.h"
 #include "terminal/terminfo.h"
+#include "tests/harness/screen_check.h"
 #include "tests/harness/terminal_emulator.h"
 
 namespace vardeln::terminal {
@@ -57,35 +58,6 @@ TerminalCaps EightColorCaps() {
   return TerminalCaps::Load(source);
 }
 
-// Control bytes outside escape sequences, other than CR and LF (cursor moves and the scroll
-// replay) and BEL (the bells asked for). A cell byte that reached the terminal raw would
-// show up here or as a wrong cell in the emulator.
-std::string StrayControls(std::string_view bytes) {
-  std::string stray;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == 0x1B) {
-      ++i;
-      if (i < bytes.size() && bytes[i] == '[') {
-        ++i;
-        while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) < 0x40 ||
-                                    static_cast<unsigned char>(bytes[i]) > 0x7E)) {
-          ++i;
-        }
-      } else {
-        while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= 0x20 &&
-               static_cast<unsigned char>(bytes[i]) <= 0x2F) {
-          ++i;
-        }
-      }
-      continue;
-    }
-    if (b == '\r' || b == '\n' || b == '\a') continue;
-    if (b < 0x20 || b == 0x7F) stray += static_cast<char>(b);
-  }
-  return stray;
-}
-
 int Count(std::string_view bytes, char c) {
   int n = 0;
   for (const char b : bytes)
@@ -93,29 +65,14 @@ int Count(std::string_view bytes, char c) {
   return n;
 }
 
-// Checks every cell the terminal shows against the model: glyph, colours, blink; and cells
-// outside the model blank in the default colours.
-void ExpectTerminalShows(const TerminalEmulator& terminal, const Screen& screen, int colors) {
-  for (int row = 1; row <= terminal.rows(); ++row) {
-    for (int column = 1; column <= terminal.columns(); ++column) {
-      const harness::CellStyle style = terminal.Style(row, column);
-      if (row > kScreenHeight || column > kScreenWidth) {
-        ASSERT_EQ(terminal.Glyph(row, column), " ") << row << "," << column;
-        ASSERT_EQ(style.background, -1) << row << "," << column;
-        continue;
-      }
-      const Cell cell = screen.At(row, column);
-      ASSERT_EQ(terminal.Glyph(row, column), std::string(Cp437ToUtf8(cell.glyph)))
-          << row << "," << column;
-      const int foreground = cell.attribute & 15;
-      const int ansi = AnsiColor(foreground & 7);
-      const bool bright = foreground >= 8;
-      ASSERT_EQ(style.foreground, bright && colors >= 16 ? ansi + 8 : ansi) << row << "," << column;
-      ASSERT_EQ(style.bold, bright && colors < 16) << row << "," << column;
-      ASSERT_EQ(style.background, AnsiColor((cell.attribute >> 4) & 7)) << row << "," << column;
-      ASSERT_EQ(style.blink, (cell.attribute & 128) != 0) << row << "," << column;
-    }
-  }
+// Feeds a present's bytes to the terminal through the repertoire check, then checks that the
+// terminal shows the model and that autowrap is on again.
+void ExpectPresented(TerminalEmulator& terminal, harness::OutputChecker& checker,
+                     std::string_view bytes, const Screen& screen, const TerminalCaps& caps) {
+  EXPECT_EQ(checker.Feed(terminal, bytes), "");
+  EXPECT_TRUE(checker.autowrap()) << "autowrap on between presents";
+  EXPECT_EQ(harness::ScreenDifference(terminal, screen, caps.colors(), caps.has_cursor_shapes()),
+            "");
 }
 
 void DrawFrame(Console& console) {
@@ -195,39 +152,55 @@ TEST(Renderer, TheTerminalShowsTheModelAtEverySize) {
   const Terminal terminals[] = {
       {{24, 80}, "fallback", TerminalCaps::Fallback()},
       {{25, 80}, "fallback", TerminalCaps::Fallback()},
-      {{10, 40}, "fallback", TerminalCaps::Fallback()},
       {{30, 100}, "fallback", TerminalCaps::Fallback()},
       {{25, 80}, "no scroll region", CapsWithoutScrollRegion()},
       {{24, 80}, "8 colours", EightColorCaps()},
-      {{23, 79}, "8 colours", EightColorCaps()},
+      {{26, 81}, "8 colours", EightColorCaps()},
   };
   for (const Terminal& t : terminals) {
     Console console;
     Renderer renderer(t.caps);
     TerminalEmulator terminal(t.size.rows, t.size.columns);
+    harness::OutputChecker checker;
     for (const Step& step : steps) {
       SCOPED_TRACE(::testing::Message() << t.size.columns << "x" << t.size.rows << " "
                                         << t.caps_name << ": " << step.name);
       step.change(console);
       const int bells_before = terminal.bells();
-      const std::string bytes = renderer.Render(console.screen(), 1, t.size);
-      terminal.Feed(bytes);
-      EXPECT_EQ(StrayControls(bytes), "");
+      ExpectPresented(terminal, checker, renderer.Render(console.screen(), 1, t.size),
+                      console.screen(), t.caps);
       EXPECT_EQ(terminal.bells(), bells_before + 1);
-      ExpectTerminalShows(terminal, console.screen(), t.caps.colors());
-      const Screen& screen = console.screen();
-      const bool cursor_fits = screen.row() <= t.size.rows && screen.column() <= t.size.columns;
-      const harness::CursorState cursor = terminal.Cursor();
-      EXPECT_EQ(cursor.visible, screen.cursor_visible() && cursor_fits);
-      if (cursor.visible && t.caps.has_cursor_shapes()) {
-        EXPECT_EQ(cursor.row, screen.row());
-        EXPECT_EQ(cursor.column, screen.column());
-        EXPECT_EQ(cursor.shape, screen.cursor_shape() == CursorShape::kUnderline
-                                    ? VTERM_PROP_CURSORSHAPE_UNDERLINE
-                                    : VTERM_PROP_CURSORSHAPE_BLOCK);
-      }
       EXPECT_EQ(renderer.Render(console.screen(), 0, t.size), "") << "a second present";
     }
+  }
+}
+
+TEST(Renderer, ASmallTerminalShowsTheSizeNoticeAloneUntilItIsLargeEnough) {
+  for (const TerminalSize small :
+       {TerminalSize{23, 80}, {24, 79}, {10, 40}, {3, 12}, {1, 2}, {1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << small.columns << "x" << small.rows);
+    Console console;
+    Renderer renderer(TerminalCaps::Fallback());
+    TerminalEmulator terminal(small.rows, small.columns);
+    harness::OutputChecker checker;
+    DrawFrame(console);
+    console.PrintText("Value? ", PrintSeparator::Semicolon);
+    console.screen().ShowCursor(CursorShape::kUnderline);
+    EXPECT_EQ(checker.Feed(terminal, renderer.Render(console.screen(), 0, small)), "");
+    EXPECT_EQ(harness::NoticeDifference(terminal), "");
+    EXPECT_TRUE(checker.autowrap());
+
+    // Typing goes on into the model; the terminal keeps the notice, bells still ring.
+    console.PutChar('4');
+    EXPECT_EQ(renderer.Render(console.screen(), 1, small), "\a");
+    renderer.Invalidate();
+    EXPECT_EQ(checker.Feed(terminal, renderer.Render(console.screen(), 0, small)), "");
+    EXPECT_EQ(harness::NoticeDifference(terminal), "") << "drawn again after a resume";
+
+    const TerminalSize large{25, 80};
+    terminal.Resize(large.rows, large.columns);
+    ExpectPresented(terminal, checker, renderer.Render(console.screen(), 0, large),
+                    console.screen(), TerminalCaps::Fallback());
   }
 }
 
@@ -254,7 +227,27 @@ TEST(Renderer, PresentsOnlyWhatChanged) {
   };
   const Case cases[] = {
       {"nothing", [](Console&) {}, ""},
-      {"a digit typed at the cursor", [](Console& c) { c.PutChar('5'); }, kHide + "5" + kShow},
+      {"a digit typed at the cursor: the glyph alone", [](Console& c) { c.PutChar('5'); }, "5"},
+      {"a character typed in another colour: the colour and the glyph",
+       [](Console& c) {
+         c.SetColor(4, 0);
+         c.PutChar('!');
+       },
+       "\x1b[31m!"},
+      {"a blinking bright colour",
+       [](Console& c) {
+         c.SetColor(30, 0);
+         c.PutChar('!');
+       },
+       "\x1b[5;93m!"},
+      {"a character typed as the shape changes: the cursor hidden meanwhile",
+       [](Console& c) {
+         c.PutChar('5');
+         c.screen().ShowCursor(CursorShape::kHalfBlock);
+       },
+       kHide + "5\x1b[1 q" + kShow},
+      {"a cell right of the cursor: the cursor hidden meanwhile",
+       [](Console& c) { c.screen().Set(6, 9, 'x'); }, kHide + "\x1b[Cx\x1b[6;8H" + kShow},
       {"the cursor moved back", [](Console& c) { c.SetPrintPosition(6, 5); }, "\x1b[6;5H"},
       {"the cursor hidden", [](Console& c) { c.screen().HideCursor(); }, kHide},
       {"insert shape", [](Console& c) { c.screen().ShowCursor(CursorShape::kHalfBlock); },
@@ -267,18 +260,6 @@ TEST(Renderer, PresentsOnlyWhatChanged) {
          c.screen().Set(2, 4, 'b');
        },
        kHide + "\x1b[2Ha  b\x1b[6;8H" + kShow},
-      {"a colour change sends only the foreground",
-       [](Console& c) {
-         c.SetColor(4, 0);
-         c.PutChar('!');
-       },
-       kHide + "\x1b[31m!" + kShow},
-      {"a blinking bright colour",
-       [](Console& c) {
-         c.SetColor(30, 0);
-         c.PutChar('!');
-       },
-       kHide + "\x1b[5;93m!" + kShow},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,16 +269,28 @@ TEST(Renderer, PresentsOnlyWhatChanged) {
   }
 }
 
-TEST(Renderer, TypingADigitStaysWithinSixteenBytes) {
+TEST(Renderer, ATypedCharacterCostsItsGlyphAlone) {
   Presented presented;
-  presented.console.PutChar('7');
-  EXPECT_LE(presented.Present().size(), 16u);
+  TerminalEmulator terminal(presented.size.rows, presented.size.columns);
+  harness::OutputChecker checker;
+  presented.renderer.Invalidate();
+  ExpectPresented(terminal, checker, presented.Present(), presented.console.screen(),
+                  TerminalCaps::Fallback());
+  // A digit, a letter, code page 437's e acute and a line-drawing glyph: 1, 1, 2 and 3 bytes.
+  for (const std::uint8_t key :
+       {std::uint8_t{'7'}, std::uint8_t{'x'}, std::uint8_t{130}, std::uint8_t{205}}) {
+    SCOPED_TRACE(int{key});
+    presented.console.PutChar(key);
+    const std::string bytes = presented.Present();
+    EXPECT_EQ(bytes, Cp437ToUtf8(key));
+    ExpectPresented(terminal, checker, bytes, presented.console.screen(), TerminalCaps::Fallback());
+  }
 }
 
 TEST(Renderer, BellsFollowTheCells) {
   Presented presented;
   presented.console.PutChar('5');
-  EXPECT_EQ(presented.Present(2), kHide + "5" + kShow + "\a\a");
+  EXPECT_EQ(presented.Present(2), "5\a\a");
   EXPECT_EQ(presented.Present(1), "\a");
 }
 
@@ -311,7 +304,6 @@ TEST(Renderer, ScrollIsReplayedWithTheRegionWhenShorter) {
   const Case cases[] = {
       {"80x25 with a region", TerminalCaps::Fallback(), {25, 80}, true},
       {"80x24 with a region", TerminalCaps::Fallback(), {24, 80}, true},
-      {"23 rows are too few", TerminalCaps::Fallback(), {23, 80}, false},
       {"no region", CapsWithoutScrollRegion(), {25, 80}, false},
   };
   for (const Case& c : cases) {
@@ -327,7 +319,9 @@ TEST(Renderer, ScrollIsReplayedWithTheRegionWhenShorter) {
     const std::string bytes = renderer.Render(console.screen(), 0, c.size);
     terminal.Feed(bytes);
     EXPECT_EQ(bytes.find("\x1b[1;24r") != std::string::npos, c.replayed);
-    ExpectTerminalShows(terminal, console.screen(), c.caps.colors());
+    EXPECT_EQ(harness::ScreenDifference(terminal, console.screen(), c.caps.colors(),
+                                        c.caps.has_cursor_shapes()),
+              "");
     if (c.replayed) {
       EXPECT_LT(bytes.size(), 400u) << "two new rows, not a repaint";
     }
@@ -339,11 +333,28 @@ TEST(Renderer, InvalidateAndResizeRedrawEverything) {
   presented.renderer.Invalidate();
   const std::string again = presented.Present();
   EXPECT_NE(again.find("\x1b[H\x1b[2J"), std::string::npos);
-  EXPECT_NE(again.find("\x1b[?7l"), std::string::npos) << "autowrap off again";
   EXPECT_EQ(Count(again, '\x1b') > 10, true);
   TerminalEmulator terminal(30, 100);
-  terminal.Feed(presented.renderer.Render(presented.console.screen(), 0, {30, 100}));
-  ExpectTerminalShows(terminal, presented.console.screen(), 16);
+  harness::OutputChecker checker;
+  ExpectPresented(terminal, checker,
+                  presented.renderer.Render(presented.console.screen(), 0, {30, 100}),
+                  presented.console.screen(), TerminalCaps::Fallback());
+}
+
+TEST(Renderer, OnlyTheBottomRightCellIsWrittenWithAutowrapOff) {
+  for (const TerminalSize size : {TerminalSize{24, 80}, {25, 80}}) {
+    SCOPED_TRACE(size.rows);
+    Console console;
+    Renderer renderer(TerminalCaps::Fallback());
+    console.screen().set_colors(7, 0, 0x1E);
+    console.screen().Set(size.rows, 80, '#');
+    const std::string bytes = renderer.Render(console.screen(), 0, size);
+    EXPECT_NE(bytes.find("\x1b[?7l#\x1b[?7h"), std::string::npos);
+    EXPECT_EQ(bytes.find("\x1b[?7l"), bytes.rfind("\x1b[?7l")) << "for that cell alone";
+    TerminalEmulator terminal(size.rows, size.columns);
+    harness::OutputChecker checker;
+    ExpectPresented(terminal, checker, bytes, console.screen(), TerminalCaps::Fallback());
+  }
 }
 
 TEST(Renderer, LeaveSequenceGivesTheTerminalBackBelowTheOutput) {
@@ -360,7 +371,7 @@ TEST(Renderer, LeaveSequenceGivesTheTerminalBackBelowTheOutput) {
       {"after column 80 the row below", 7, 81, {25, 80}, "\x1b[8H"},
       {"row 25 fits on 25 rows", 24, 30, {25, 80}, "\x1b[25H"},
       {"row 25 is off 24 rows: a line feed at the bottom", 24, 30, {24, 80}, "\x1b[24H\r\n"},
-      {"off a small terminal", 20, 1, {10, 40}, "\x1b[10H\r\n"},
+      {"below the size notice on a small terminal", 20, 1, {10, 40}, "\x1b[3H"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -369,7 +380,7 @@ TEST(Renderer, LeaveSequenceGivesTheTerminalBackBelowTheOutput) {
     console.screen().set_position(c.row, c.column);
     console.screen().ShowCursor(CursorShape::kHalfBlock);
     renderer.Render(console.screen(), 0, c.size);
-    EXPECT_EQ(renderer.LeaveSequence(), "\x1b[m\x1b[0 q\x1b[?25h\x1b[?7h" + c.move);
+    EXPECT_EQ(renderer.LeaveSequence(), "\x1b[m\x1b[?25h\x1b[0 q\x1b[?7h" + c.move);
   }
 }
 

@@ -68,7 +68,7 @@ TEST(TerminalCaps, AKnownTerminalsOwnStringsWithoutPadding) {
   EXPECT_EQ(caps.MoveRight(3), "\x1b[3C");
   EXPECT_EQ(caps.ScrollRegion(1, 25), "\x1b[1;25r");
   EXPECT_EQ(caps.CursorShape(1), "\x1b[1 q");
-  EXPECT_EQ(caps.default_cursor_shape(), "\x1b[2 q");
+  EXPECT_EQ(caps.default_cursor_shape(), "\x1b[0 q") << "the user's own shape, not Se's";
   EXPECT_EQ(caps.hide_cursor(), "\x1b[?25l");
   EXPECT_EQ(caps.show_cursor(), "\x1b[?25h") << "only the visibility part mid-run";
   EXPECT_EQ(caps.normal_cursor(), "\x1b[?12l\x1b[?25h") << "all of cnorm at the end";
@@ -88,6 +88,30 @@ TEST(TerminalCaps, AKnownTerminalWithoutOptionalCapabilitiesGetsNoneOfThem) {
   EXPECT_EQ(caps.MoveTo(2, 3), "\x1b[2;3H");
   EXPECT_EQ(caps.show_cursor(), "\x1b[?25h");
   EXPECT_EQ(caps.colors(), 8) << "no colour count: bright forms as bold";
+}
+
+TEST(TerminalCaps, DrawingNeedsCursorAddressingAndClear) {
+  const std::string cup = "\x1b[%i%p1%d;%p2%dH";
+  const std::string clear = "\x1b[H\x1b[2J";
+  struct Case {
+    const char* name;
+    bool known;
+    std::map<std::string, std::string> strings;
+    bool can_draw;
+  };
+  const Case cases[] = {
+      {"unset or unknown TERM: the ECMA-48 forms", false, {}, true},
+      {"cup and clear", true, {{"cup", cup}, {"clear", clear}}, true},
+      {"dumb: neither", true, {{"bel", "\a"}, {"cr", "\r"}}, false},
+      {"no clear", true, {{"cup", cup}}, false},
+      {"no cup", true, {{"clear", clear}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminfoSource source = Entry(c.strings, 8);
+    source.available = c.known;
+    EXPECT_EQ(TerminalCaps::Load(source).can_draw(), c.can_draw);
+  }
 }
 
 TEST(TerminalCaps, PaddingIsRemovedAndNothingElse) {

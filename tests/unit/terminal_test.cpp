@@ -67,6 +67,23 @@ TEST(Terminal, OpensOnlyOnATerminal) {
   EXPECT_TRUE(calls.modes_set.empty());
 }
 
+TEST(Terminal, RefusesATerminalThatCannotPlaceTheCursorWithoutTouchingIt) {
+  SignalWatch signals;
+  ScriptedSystemCalls calls;
+  calls.modes = CookedModes();
+  TerminfoSource dumb;
+  dumb.available = true;
+  dumb.string = [](const char* name) -> std::optional<std::string> {
+    return std::string(name) == "bel" ? std::optional<std::string>("\a") : std::nullopt;
+  };
+  dumb.number = [](const char*) { return std::optional<int>(); };
+  TerminalOptions options = Options(calls, true);
+  options.caps = TerminalCaps::Load(dumb);
+  EXPECT_THROW(Terminal::Open(options, signals), TerminalCannotDraw);
+  EXPECT_TRUE(calls.modes_set.empty());
+  EXPECT_EQ(calls.written, "");
+}
+
 TEST(Terminal, TakesTheTerminalAndGivesItBackWithoutFinish) {
   SignalWatch signals;
   ScriptedSystemCalls calls;
@@ -82,7 +99,7 @@ TEST(Terminal, TakesTheTerminalAndGivesItBackWithoutFinish) {
     calls.written.clear();
   }
   EXPECT_TRUE(SameModes(calls.modes, CookedModes())) << "the modes found at the start";
-  EXPECT_EQ(calls.written, "\x1b[m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[2H");
+  EXPECT_EQ(calls.written, "\x1b[m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[2H");
   ASSERT_EQ(calls.flushed_queues.size(), 1u);
   EXPECT_EQ(calls.flushed_queues[0], TCIFLUSH);
 }
@@ -133,9 +150,9 @@ TEST(Terminal, ResizeAndFailedWritesRedrawEverything) {
   auto terminal = Terminal::Open(Options(calls, true), signals);
   terminal->Present(console.screen(), 0);
 
-  calls.window = winsize{10, 40, 0, 0};
+  calls.window = winsize{30, 100, 0, 0};
   terminal->Resize();
-  EXPECT_EQ(terminal->size(), (TerminalSize{10, 40}));
+  EXPECT_EQ(terminal->size(), (TerminalSize{30, 100}));
   calls.written.clear();
   terminal->Present(console.screen(), 0);
   EXPECT_NE(calls.written.find("\x1b[2J"), std::string::npos);
@@ -146,7 +163,7 @@ TEST(Terminal, ResizeAndFailedWritesRedrawEverything) {
   calls.written.clear();
   terminal->Present(console.screen(), 0);
   EXPECT_NE(calls.written.find("\x1b[2J"), std::string::npos) << "a lost write is made good";
-  harness::TerminalEmulator emulator(10, 40);
+  harness::TerminalEmulator emulator(30, 100);
   emulator.Feed(calls.written);
   EXPECT_EQ(emulator.Text(1, 1, 5), "text!");
 }

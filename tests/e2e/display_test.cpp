@@ -1,0 +1,230 @@
+// The display end to end: what the terminal is left with while the program is stopped or
+// after it is killed, the cursor's shape after the run, terminals that cannot show the screen
+// at all or are too small for it, and the bytes a typed character costs.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/harness/pty_session.h"
+
+namespace vardeln::harness {
+namespace {
+
+const std::string kPrompt = "To Continue Press <ENTER>. ? ";
+constexpr int kPromptRow = 23;
+constexpr const char* kSecondScreen = "Please enter the following data";
+constexpr int kSecondScreenRow = 20;
+constexpr int kSecondScreenColumn = 25;
+
+bool ShowsPrompt(PtySession& session) {
+  return session.WaitForText(kPromptRow, 1, kPrompt) &&
+         session.WaitUntil([&] { return session.Cursor().visible; });
+}
+
+// Lets the program's output of the last moment arrive.
+void Settle(PtySession& session) {
+  session.WaitUntil([] { return false; }, Milliseconds(150));
+}
+
+void DumpScreenOnFailure(const PtySession& session) {
+  if (!::testing::Test::HasFailure()) return;
+  for (int row = 1; row <= session.screen().rows(); ++row)
+    std::fprintf(stderr, "%2d|%s|\n", row, session.Row(row).c_str());
+}
+
+// What a shell writes next wraps: a line longer than the rest of the row continues on the
+// next one instead of piling up in the last column.
+void ExpectLongLinesWrap(PtySession& session) {
+  const CursorState cursor = session.Cursor();
+  const int columns = session.screen().columns();
+  const int rest = columns - cursor.column + 1;
+  session.Echo(std::string(static_cast<std::size_t>(rest), 'w') + "wrapped");
+  const int next = cursor.row == session.screen().rows() ? cursor.row : cursor.row + 1;
+  EXPECT_EQ(session.Text(next, 1, 7), "wrapped") << "autowrap is on";
+}
+
+TEST(Autowrap, OnWhileTheProgramIsStoppedAndAfterItIsKilled) {
+  // On 24 rows the bottom-right cell is part of the screen that is drawn.
+  for (const int rows : {25, 24}) {
+    SCOPED_TRACE(rows);
+    {
+      PtySession session(PtyOptions().Size(rows, 80));
+      ASSERT_TRUE(ShowsPrompt(session));
+      session.Signal(SIGSTOP);
+      ASSERT_TRUE(session.WaitForStop());
+      ExpectLongLinesWrap(session);
+      session.Signal(SIGCONT);
+      ASSERT_TRUE(ShowsPrompt(session));
+    }
+    {
+      PtySession session(PtyOptions().Size(rows, 80));
+      ASSERT_TRUE(ShowsPrompt(session));
+      session.Send("\r");
+      ASSERT_TRUE(session.WaitForText(kSecondScreenRow, kSecondScreenColumn, kSecondScreen));
+      ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().visible; }));
+      session.Signal(SIGKILL);
+      const auto status = session.WaitForExit();
+      ASSERT_TRUE(status);
+      EXPECT_EQ(status->signal, SIGKILL);
+      ExpectLongLinesWrap(session);
+    }
+  }
+}
+
+TEST(CursorShape, TheUsersOwnShapeIsGivenBack) {
+  struct Case {
+    const char* name;
+    const char* keys;  // the end of the run
+    int signal;
+  };
+  const Case cases[] = {
+      {"the normal end", "\r\r500\r4\r\r", 0},
+      {"in insert mode, by SIGTERM", "\r\r\x1b[2~", SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session;
+    ASSERT_TRUE(ShowsPrompt(session));
+    session.Send(c.keys);
+    if (c.signal != 0) {
+      ASSERT_TRUE(session.WaitForText(2, 28, "Resonant Frequency? "));
+      ASSERT_TRUE(session.WaitUntil(
+          [&] { return session.Cursor().shape == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+      session.Signal(c.signal);
+    }
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->signal, c.signal);
+    // DECSCUSR 0, the shape set in the terminal's own preferences; xterm's Se would make it a
+    // steady block whatever the user chose.
+    const std::string& bytes = session.transcript();
+    EXPECT_NE(bytes.rfind("\x1b[0 q"), std::string::npos);
+    EXPECT_EQ(bytes.find("\x1b[2 q"), std::string::npos);
+    EXPECT_GT(bytes.rfind("\x1b[0 q"), bytes.rfind("\x1b[3 q"));
+    const CursorState cursor = session.Cursor();
+    EXPECT_TRUE(cursor.visible);
+    EXPECT_EQ(cursor.shape, VTERM_PROP_CURSORSHAPE_BLOCK);
+    EXPECT_TRUE(cursor.blinking) << "libvterm's default shape is a blinking block";
+  }
+}
+
+const std::string kRefusal =
+    "vardeln: this terminal (TERM=dumb) cannot place the cursor; for a scripted run, redirect "
+    "standard input and output: vardeln < entries > results\r\n";
+
+TEST(DumbTerminal, RefusedWithOneLineAndTheTerminalUntouched) {
+  struct Case {
+    const char* name;
+    Redirect input;
+    Redirect output;
+  };
+  const std::string output_file =
+      ::testing::TempDir() + "vardeln_dumb_" + std::to_string(getpid()) + ".txt";
+  const Case cases[] = {
+      {"both streams at the terminal", Redirect::Terminal(), Redirect::Terminal()},
+      // The screen would then be drawn on /dev/tty.
+      {"output redirected, keys from the terminal", Redirect::Terminal(),
+       Redirect::File(output_file)},
+      {"input redirected, output at the terminal", Redirect::Pipe(), Redirect::Terminal()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(PtyOptions().Environment("TERM", "dumb").Input(c.input).Output(c.output));
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 3);
+    EXPECT_EQ(session.transcript(), kRefusal) << "standard error only, no escape sequence";
+    EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+  }
+  std::remove(output_file.c_str());
+}
+
+TEST(DumbTerminal, DoesNotMatterWhenBothStreamsAreRedirected) {
+  PtySession session(
+      PtyOptions().Environment("TERM", "dumb").Input(Redirect::Pipe()).Output(Redirect::Pipe()));
+  session.SendInput("\n\n500\n4\n\n");
+  session.CloseInput();
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_NE(session.redirected_output().find("Resonant Frequency? 500"), std::string::npos);
+  EXPECT_EQ(session.transcript(), "");
+}
+
+// The notice alone on the terminal: its first row, everything else blank, no cursor.
+void ExpectNotice(PtySession& session, int rows, int columns) {
+  const std::string notice = "vardeln needs 80 x 24: this terminal is " + std::to_string(columns) +
+                             " x " + std::to_string(rows);
+  ASSERT_TRUE(session.WaitForText(1, 1, notice));
+  ASSERT_TRUE(session.WaitUntil([&] { return !session.Cursor().visible; }));
+  Settle(session);
+  EXPECT_EQ(session.TrimmedRow(1), notice);
+  for (int row = 2; row <= rows; ++row) {
+    EXPECT_EQ(session.TrimmedRow(row), "") << "row " << row;
+  }
+  EXPECT_FALSE(session.Cursor().visible);
+}
+
+TEST(SmallTerminal, TheSizeNoticeWhileSmallTheWholeScreenOnceLargeEnough) {
+  for (const auto& [rows, columns] : {std::pair{20, 60}, {23, 80}, {24, 79}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    PtySession session(PtyOptions().Size(rows, columns));
+    ExpectNotice(session, rows, columns);
+
+    // Keys still work: Enter answers the first opening screen, unseen.
+    session.Send("\r");
+    Settle(session);
+    EXPECT_EQ(session.TrimmedRow(2), "");
+    session.Resize(25, 80);
+    ASSERT_TRUE(session.WaitForText(kSecondScreenRow, kSecondScreenColumn, kSecondScreen));
+    ASSERT_TRUE(ShowsPrompt(session));
+    EXPECT_EQ(session.Text(1, 1, 1), "\xE2\x95\x94") << "the frame from the top";
+    EXPECT_EQ(session.Text(kPromptRow, 1, 29), kPrompt);
+
+    // Smaller again, and the run ends there: the shell's prompt goes below the notice.
+    session.Resize(rows, columns);
+    ExpectNotice(session, rows, columns);
+    session.Send("\r500\r4\r\r");
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+    EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+    EXPECT_EQ(session.Cursor().row, 2);
+    EXPECT_EQ(session.Cursor().column, 1);
+    EXPECT_TRUE(session.Cursor().visible);
+    DumpScreenOnFailure(session);
+  }
+}
+
+TEST(TypedCharacters, EachCostsItsGlyphAlone) {
+  PtySession session;
+  ASSERT_TRUE(ShowsPrompt(session));
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitForText(kSecondScreenRow, kSecondScreenColumn, kSecondScreen));
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitForText(2, 28, "Resonant Frequency? "));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().visible; }));
+  Settle(session);
+  // A digit and, typed as UTF-8, an e acute: one byte and two.
+  for (const std::string key : {"5", "\xC3\xA9", "0"}) {
+    SCOPED_TRACE(key);
+    const std::size_t mark = session.mark();
+    const int column = session.Cursor().column;
+    session.Send(key);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().column == column + 1; }));
+    Settle(session);
+    EXPECT_EQ(session.OutputSince(mark), key);
+    EXPECT_EQ(session.Text(2, column, 1), key);
+    EXPECT_TRUE(session.Cursor().visible);
+  }
+  EXPECT_EQ(session.Text(2, 28, 23),
+            "Resonant Frequency? 5\xC3\xA9"
+            "0");
+}
+
+}  // namespace
+}  // namespace vardeln::harness
