@@ -11,6 +11,7 @@ FUZZ_SECONDS ?= 30
 SOAK_RUNS   ?= 20000
 SOAK_SHORT_RUNS ?= 300
 SOAK_FIRST  ?= 0
+SOAK_PTY_RUNS ?= 400
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR   := -G Ninja
 # Warnings are errors in CI and for developers who ask (make test WERROR=ON); a user's plain
@@ -21,7 +22,7 @@ CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDeb
                -DVARDELN_WERROR=$(WERROR)
 
 .PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
-  man-lint format format-check clean deps test-clang cross-check
+  man-lint format format-check clean deps test-clang cross-check soak-pty
 
 all: $(BUILD)/vardeln
 
@@ -106,6 +107,12 @@ soak: $(ASAN_BUILD)/vardeln
 
 soak-short: $(ASAN_BUILD)/vardeln
 	tools/soak $(ASAN_BUILD)/vardeln $(SOAK_SHORT_RUNS) $(SOAK_FIRST)
+
+# Random typing, pastes and resizes at the sanitizer build in a pseudo-terminal, SOAK_PTY_RUNS
+# runs from SOAK_FIRST; CI runs a short one.
+soak-pty: $(ASAN_BUILD)/vardeln
+	cmake --build $(ASAN_BUILD) --parallel $(JOBS) --target pty_soak
+	tools/soak-pty $(ASAN_BUILD) $(SOAK_PTY_RUNS) $(SOAK_FIRST)
 
 # The scripted roads under valgrind's memcheck: no errors, no leaks.
 memcheck: all

@@ -91,6 +91,7 @@ void PtySession::Start(const PtyOptions& options) {
   }
   master_ = AboveStandard(master_);
   slave_ = AboveStandard(slave_);
+  if (options.modes) tcsetattr(slave_, TCSANOW, &*options.modes);
   tcgetattr(slave_, &modes_before_);
 
   int child_input = -1;

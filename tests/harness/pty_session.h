@@ -45,6 +45,8 @@ struct PtyOptions {
   Redirect output;
   // Variables set for the program (nullopt removes one). TERM is xterm-256color unless named.
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  // The terminal's modes when the program starts; the pseudo-terminal's own when nothing.
+  std::optional<termios> modes;
 
   // Chained setters: PtyOptions().Size(24, 80).Input(Redirect::Pipe()).
   PtyOptions& Size(int r, int c) {
@@ -62,6 +64,10 @@ struct PtyOptions {
   }
   PtyOptions& Environment(std::string name, std::optional<std::string> value) {
     environment.emplace_back(std::move(name), std::move(value));
+    return *this;
+  }
+  PtyOptions& Modes(const termios& m) {
+    modes = m;
     return *this;
   }
 };

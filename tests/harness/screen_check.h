@@ -27,6 +27,13 @@ namespace vardeln::harness {
 // cursor shapes 0, 1 and 3 (DECSCUSR), and G0 as ASCII (ESC ( B, part of xterm's sgr0).
 class OutputChecker {
  public:
+  // Whether a glyph in the bottom-right cell with autowrap on is a fault. A whole program's
+  // output can only be checked without it: a present under way when the terminal changes
+  // size is drawn for the old size, and no program can know sooner.
+  enum class Corner { kChecked, kUnchecked };
+
+  explicit OutputChecker(Corner corner = Corner::kChecked) : corner_(corner) {}
+
   std::string Feed(TerminalEmulator& terminal, std::string_view bytes) {
     const auto fault_at = [&](const std::string& fault, std::size_t at) {
       return fault + " at byte " + std::to_string(at) + " of " + Escaped(bytes);
@@ -53,7 +60,7 @@ class OutputChecker {
         if (!IsGlyph(bytes.substr(i, length))) return fault_at("no glyph of code page 437", i);
         i += length;
       }
-      if (autowrap_ && cursor.row == terminal.rows() &&
+      if (corner_ == Corner::kChecked && autowrap_ && cursor.row == terminal.rows() &&
           cursor.column + count - 1 >= terminal.columns()) {
         return fault_at("a glyph in the bottom-right cell with autowrap on", fed);
       }
@@ -199,6 +206,7 @@ class OutputChecker {
     return glyphs.count(token) != 0;
   }
 
+  Corner corner_;
   bool autowrap_ = true;
 };
 
