@@ -354,21 +354,34 @@ TEST_F(PrinterEcho, AFaultWhileEchoIsOnStillPrintsWhatCameBeforeIt) {
 }
 
 // A queue that takes no bytes: with keys from a pipe the designs come faster than any
-// terminal could type them, until the queue's pipe is full.
-TEST_F(PrinterEcho, AQueueThatTakesNothingIsNotReady) {
+// terminal could type them, until the queue's pipe is full. After 5 s that is error 24; a
+// SIGTERM before then ends the program at once, by that signal.
+TEST_F(PrinterEcho, AQueueThatTakesNothingIsNotReadyAndDoesNotHoldATerminatingSignal) {
   QueueScript("exec sleep 30");
-  PtySession session(PtyOptions().Environment("PATH", Path()).Input(Redirect::Pipe()));
-  ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? "));
-  session.Signal(SIGUSR2);
-  Settle();
-  std::string designs = "\n\n500\n";
-  for (int i = 0; i < 60; ++i)
-    designs += "2\n.75\n3\n6\n\n";
-  session.SendInput(designs);
-  ASSERT_TRUE(ShowsDeviceTimeout(session));
-  const auto status = session.WaitForExit();
-  ASSERT_TRUE(status) << "keys from a pipe: no end-of-run prompt";
-  EXPECT_EQ(status->code, 0);
+  for (const bool terminate : {false, true}) {
+    SCOPED_TRACE(terminate ? "SIGTERM while the queue is full" : "the timeout");
+    PtySession session(PtyOptions().Environment("PATH", Path()).Input(Redirect::Pipe()));
+    ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? "));
+    session.Signal(SIGUSR2);
+    Settle();
+    std::string designs = "\n\n500\n";
+    for (int i = 0; i < 60; ++i)
+      designs += "2\n.75\n3\n6\n\n";
+    session.SendInput(designs);
+    if (terminate) {
+      for (int i = 0; i < 10; ++i)
+        Settle();
+      session.Signal(SIGTERM);
+      const auto status = session.WaitForExit(Milliseconds(3000));
+      ASSERT_TRUE(status) << "still waiting for the queue";
+      EXPECT_EQ(status->signal, SIGTERM);
+      continue;
+    }
+    ASSERT_TRUE(ShowsDeviceTimeout(session));
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status) << "keys from a pipe: no end-of-run prompt";
+    EXPECT_EQ(status->code, 0);
+  }
 }
 
 // A queue that takes the job but never finishes once echo is switched off.
