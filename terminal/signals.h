@@ -17,13 +17,15 @@
 //            the real-time signals SIGRTMIN to SIGRTMAX
 //   SIGCHLD  -> child_fd() readable (for the print queue's wait; no event)
 //
-// A break or a terminating signal is also a stop: stop_fd() stays readable from then on, so
-// a write that is blocked on a full pipe or a terminal that does not read can give way to it
-// (system_calls.h) even after the event itself has been taken. SIGPIPE is ignored while the
-// watch lives, so a closed pipe shows as a failed write. The break, SIGTSTP and every
-// terminating signal, SIGSYS and SIGTRAP stay ignored when they were ignored at the start of
-// the run (nohup, a background job); the hardware faults SIGSEGV, SIGBUS, SIGFPE and SIGILL
-// and SIGABRT are always handled. Only one SignalWatch may live at a time.
+// A break or a terminating signal is also a stop: stop_fd() stays readable from then on (a
+// break's until ClearBreakStop), so a write that is blocked on a full pipe or a terminal that
+// does not read can give way to it (system_calls.h) even after the event has been taken.
+//
+// SIGPIPE is ignored while the watch lives, so a closed pipe shows as a failed write. The
+// break, SIGTSTP and every terminating signal, SIGSYS and SIGTRAP stay ignored when they were
+// ignored at the start of the run (nohup, a background job); the hardware faults SIGSEGV,
+// SIGBUS, SIGFPE and SIGILL and SIGABRT are always handled. Only one SignalWatch may live at
+// a time.
 #pragma once
 
 #include <signal.h>
