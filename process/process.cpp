@@ -20,6 +20,7 @@
 #include "terminal/fd_sink.h"
 #include "terminal/key_decoder.h"
 #include "terminal/signals.h"
+#include "terminal/standard_descriptors.h"
 #include "terminal/stream_keyboard.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_keyboard.h"
@@ -65,7 +66,8 @@ Outcome Run() {
   std::optional<FdSink> stdout_stream;
   if (!streams.output_is_console || !terminal || terminal->fd() != STDOUT_FILENO) {
     streams.output_is_console = false;
-    stdout_stream.emplace(STDOUT_FILENO);
+    stdout_stream.emplace(STDOUT_FILENO, PosixSystemCalls(), FdSink::kDefaultCapacity,
+                          WriteWait{.stop_fd = signals.stop_fd()});
     console.RedirectOutput(&*stdout_stream);
   }
   // What the console still holds reaches the stream also when an internal failure unwinds
@@ -90,14 +92,17 @@ Outcome Run() {
 
   FdInputChannel input(STDIN_FILENO, signals.wake_fd());
   std::unique_ptr<Keyboard> keyboard;
+  TerminalKeyboard* terminal_keys = nullptr;
   if (streams.input_is_console) {
-    keyboard =
-        std::make_unique<TerminalKeyboard>(input, KeyDecoder::FromTerminfo(), present, check_break);
+    auto keys =
+        std::make_unique<TerminalKeyboard>(input, KeyDecoder::FromTerminfo(), present, check_break,
+                                           EscapeWaitFrom(std::getenv("ESCDELAY")));
+    terminal_keys = keys.get();
+    keyboard = std::move(keys);
   } else {
     keyboard = std::make_unique<StreamKeyboard>(input, present, check_break);
   }
-  ProcessHost host(console, signals, terminal.get(), streams.input_is_console ? &input : nullptr,
-                   present);
+  ProcessHost host(console, signals, terminal.get(), terminal_keys, present);
   runtime::RunControl run = app::MakeRunControl(console, *keyboard, streams, host);
   run_control = &run;
 
@@ -108,6 +113,9 @@ Outcome Run() {
     outcome.terminate_signal = terminate.signal_number();
   } catch (const OutputLost& lost) {
     outcome.output_error = lost.error();
+    // A signal that came with the failed write (SIGXFSZ with EFBIG) ends the process by itself.
+    const SignalEvents late = signals.Take();
+    if (late.has(kTerminateEvent)) outcome.terminate_signal = late.terminate_signal;
   }
   if (terminal) terminal->Finish(console.screen(), console.TakeBells());
   if (stdout_stream) {
@@ -125,6 +133,8 @@ Outcome Run() {
 int RunProcess() {
   Outcome outcome;
   try {
+    // First of all, so that no descriptor the run opens becomes standard input or output.
+    terminal::OpenClosedStandardDescriptors();
     outcome = Run();
   } catch (const terminal::TerminalCannotDraw&) {
     const char* term = std::getenv("TERM");

@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <string>
 #include <utility>
 
 #include "runtime/fault.h"
@@ -17,7 +16,7 @@ constexpr long kShortPauseNanoseconds = 250'000'000;
 }  // namespace
 
 ProcessHost::ProcessHost(console::Console& console, terminal::SignalWatch& signals,
-                         terminal::Terminal* terminal, terminal::InputChannel* keys,
+                         terminal::Terminal* terminal, terminal::TerminalKeyboard* keys,
                          std::function<void()> present)
     : console_(console),
       signals_(signals),
@@ -50,25 +49,37 @@ runtime::RunEvents ProcessHost::Handle(const terminal::SignalEvents& events) {
 
 void ProcessHost::WaitWhilePaused() {
   present_();
-  // Without a terminal keyboard only the break ends the pause.
-  terminal::FdInputChannel wake_only(-1, signals_.wake_fd());
-  terminal::InputChannel& channel = keys_ ? *keys_ : wake_only;
-  for (;;) {
-    if (channel.Wait(-1) == terminal::InputChannel::Ready::kInput) {
-      std::string key;  // the key that ends the pause is consumed
-      channel.Read(key);
-      return;
+  if (!keys_) {
+    // Without a terminal keyboard only the break ends the pause.
+    terminal::FdInputChannel wake_only(-1, signals_.wake_fd());
+    for (;;) {
+      wake_only.Wait(-1);
+      if (BreakEndsPause()) return;
     }
-    // The printer combination keeps until the next check; a second pause does nothing.
-    const runtime::RunEvents own = Handle(signals_.Take());
-    if (own.printer_key) printer_key_during_pause_ = true;
-    if (own.break_key) return;
   }
+  keys_->StartFreshKeys();
+  for (;;) {
+    if (const auto key = keys_->ReadFreshKeyOrWake()) {
+      if (key->code != console::KeyCode::kInsert) return;
+      continue;
+    }
+    if (BreakEndsPause()) return;
+  }
+}
+
+bool ProcessHost::BreakEndsPause() {
+  const runtime::RunEvents own = Handle(signals_.Take());
+  if (own.printer_key) printer_key_during_pause_ = true;
+  if (!own.break_key) return false;
+  // The break is spent on the pause: output need not give way to it any more.
+  signals_.ClearBreakStop();
+  return true;
 }
 
 void ProcessHost::SetPrinterEcho(bool on) {
   if (on) {
-    printer_ = std::make_unique<terminal::PrintQueue>();
+    printer_ = std::make_unique<terminal::PrintQueue>(
+        terminal::PrinterWait{.stop_fd = signals_.stop_fd(), .child_fd = signals_.child_fd()});
     console_.SetPrinter(printer_.get());
     return;
   }

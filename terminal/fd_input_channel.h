@@ -18,13 +18,13 @@ class FdInputChannel : public InputChannel {
   // break check drains it when it takes the signals.
   FdInputChannel(int input_fd, int wake_fd) : input_fd_(input_fd), wake_fd_(wake_fd) {}
 
-  // poll on both descriptors; a signal that interrupts poll restarts it with the time that
-  // is left. Input wins when both are ready (the caller runs the break check either way),
-  // and a hangup or error on the input counts as input, so Read reports the end. Throws
-  // std::system_error when poll itself fails.
+  // Waits on both descriptors (descriptor_wait.h); a signal that interrupts the wait restarts
+  // it with the time that is left. Input wins when both are ready (the caller runs the break
+  // check either way), and a hangup or error on the input counts as input, so Read reports
+  // the end. Throws std::system_error when the wait itself fails.
   Ready Wait(int timeout_ms) override;
 
-  // At most kChunkBytes in one read, and only when poll says the read will not block, so
+  // At most kChunkBytes in one read, and only when the wait says the read will not block, so
   // the descriptor's own blocking mode (shared with other processes) is never changed.
   // Returns false at end of file and after a read error such as EIO once the terminal hung
   // up, and from then on.

@@ -4,8 +4,8 @@
 
 namespace vardeln::terminal {
 
-FdSink::FdSink(int fd, const SystemCalls& calls, std::size_t capacity)
-    : fd_(fd), calls_(calls), capacity_(capacity) {
+FdSink::FdSink(int fd, const SystemCalls& calls, std::size_t capacity, WriteWait wait)
+    : fd_(fd), calls_(calls), capacity_(capacity), wait_(wait) {
   buffer_.reserve(capacity_);
 }
 
@@ -20,7 +20,8 @@ void FdSink::Write(std::string_view bytes) {
 }
 
 void FdSink::Flush() {
-  if (!failed_ && !buffer_.empty() && !WriteAll(calls_, fd_, buffer_)) {
+  // A write that gave way to a stop (EINTR) is no failure of the output: the run ends anyway.
+  if (!failed_ && !buffer_.empty() && !WriteAll(calls_, fd_, buffer_, wait_) && errno != EINTR) {
     failed_ = true;
     error_ = errno;
   }

@@ -1,6 +1,8 @@
 // A byte sink on a file descriptor (redirected standard output): bytes are buffered and
 // written, every one of them, when the buffer grows past its capacity, on Flush and on
-// destruction.
+// destruction. With a stop in its WriteWait, a descriptor that takes nothing does not hold
+// the run once a break or terminating signal is pending: the bytes it did not take are
+// dropped, and the run ends by the stop at its next check.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +21,7 @@ class FdSink : public ByteSink {
   static constexpr std::size_t kDefaultCapacity = 64 * 1024;
 
   explicit FdSink(int fd, const SystemCalls& calls = PosixSystemCalls(),
-                  std::size_t capacity = kDefaultCapacity);
+                  std::size_t capacity = kDefaultCapacity, WriteWait wait = {});
   ~FdSink() override;
   FdSink(const FdSink&) = delete;
   FdSink& operator=(const FdSink&) = delete;
@@ -37,6 +39,7 @@ class FdSink : public ByteSink {
   int fd_;
   const SystemCalls& calls_;
   std::size_t capacity_;
+  WriteWait wait_;
   std::string buffer_;
   bool failed_ = false;
   int error_ = 0;

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 
 #include "runtime/fault.h"
 #include "terminal/system_calls.h"
@@ -18,8 +20,8 @@ namespace {
 
 constexpr std::size_t kBufferLimit = 4096;
 
-[[noreturn]] void DeviceError() {
-  throw runtime::Fault(runtime::kDeviceIoError);
+[[noreturn]] void DeviceError(int number = runtime::kDeviceIoError) {
+  throw runtime::Fault(number);
 }
 
 // posix_spawn file actions, released on every way out.
@@ -37,63 +39,110 @@ class FileActions {
 
 }  // namespace
 
-PrintQueue::PrintQueue(const char* command) {
-  std::array<int, 2> fds{};
-  if (::pipe2(fds.data(), O_CLOEXEC) != 0) DeviceError();
+PrintQueue::PrintQueue(PrinterWait wait, const char* command) : wait_(wait) {
+  // Our end does not block, so a command that stops reading cannot hold a write; its end is
+  // an ordinary blocking standard input.
+  PipeEnds pipe;
+  if (!OpenPipe(pipe, false, true)) DeviceError();
   FileActions actions;
-  posix_spawn_file_actions_adddup2(actions.get(), fds[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(actions.get(), pipe.read, STDIN_FILENO);
   posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::array<char*, 2> argv = {const_cast<char*>(command), nullptr};
   pid_t child = -1;
   const int spawned = ::posix_spawnp(&child, command, actions.get(), nullptr, argv.data(), environ);
-  ::close(fds[0]);
+  ::close(pipe.read);
   if (spawned != 0) {
-    ::close(fds[1]);
+    ::close(pipe.write);
     DeviceError();
   }
-  pipe_fd_ = fds[1];
+  pipe_fd_ = pipe.write;
   child_ = child;
 }
 
 PrintQueue::~PrintQueue() {
-  Finish(false);
+  if (pipe_fd_ < 0) return;
+  if (WriteBuffer()) {
+    Finish();
+  } else {
+    Abandon();
+  }
 }
 
 void PrintQueue::Write(std::string_view bytes) {
+  if (pipe_fd_ < 0) return;
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferLimit) Flush();
 }
 
 void PrintQueue::Flush() {
-  if (buffer_.empty() || pipe_fd_ < 0) return;
-  const bool written = WriteAll(PosixSystemCalls(), pipe_fd_, buffer_);
-  buffer_.clear();
-  if (!written) {
-    Finish(false);
-    DeviceError();
-  }
+  if (pipe_fd_ < 0 || WriteBuffer()) return;
+  const int error = errno;
+  Abandon();
+  if (error == EINTR) return;
+  DeviceError(error == ETIMEDOUT ? runtime::kDeviceTimeout : runtime::kDeviceIoError);
 }
 
 void PrintQueue::Close() {
-  Finish(true);
+  Flush();
+  if (pipe_fd_ < 0) return;
+  switch (Finish()) {
+    case Ending::kSucceeded:
+    case Ending::kGaveWay:
+      return;
+    case Ending::kTimedOut:
+      DeviceError(runtime::kDeviceTimeout);
+    case Ending::kFailed:
+      DeviceError();
+  }
 }
 
-void PrintQueue::Finish(bool report) {
-  if (pipe_fd_ < 0) return;
-  bool failed = false;
-  if (report && !buffer_.empty()) failed = !WriteAll(PosixSystemCalls(), pipe_fd_, buffer_);
+bool PrintQueue::WriteBuffer() {
+  const bool written =
+      WriteAll(PosixSystemCalls(), pipe_fd_, buffer_, {wait_.stop_fd, wait_.timeout_ms});
   buffer_.clear();
+  return written;
+}
+
+PrintQueue::Ending PrintQueue::Finish() {
+  using Clock = std::chrono::steady_clock;
   ::close(pipe_fd_);
   pipe_fd_ = -1;
-  int status = 0;
-  pid_t waited = -1;
-  do {
-    waited = ::waitpid(child_, &status, 0);
-  } while (waited < 0 && errno == EINTR);
+  const pid_t child = child_;
   child_ = -1;
-  failed = failed || waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-  if (report && failed) DeviceError();
+  auto deadline = Clock::now() + std::chrono::milliseconds(wait_.timeout_ms);
+  bool stopping = false;
+  for (;;) {
+    int status = 0;
+    const pid_t waited = ::waitpid(child, &status, wait_.child_fd < 0 ? 0 : WNOHANG);
+    if (waited == child) {
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ending::kSucceeded : Ending::kFailed;
+    }
+    if (waited < 0 && errno != EINTR) return Ending::kFailed;
+    if (waited < 0 || wait_.child_fd < 0) continue;
+    // Still running: sleep until SIGCHLD, a stop, or the deadline.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd fds[2] = {{wait_.child_fd, POLLIN, 0}, {stopping ? -1 : wait_.stop_fd, POLLIN, 0}};
+    const int ready =
+        PosixSystemCalls().Poll(fds, 2, static_cast<int>(std::max<decltype(left)>(left, 0)));
+    if (ready < 0 && errno != EINTR) return Ending::kFailed;
+    if (ready == 0) return stopping ? Ending::kGaveWay : Ending::kTimedOut;
+    if (ready > 0 && fds[1].revents != 0) {
+      stopping = true;
+      deadline = std::min(deadline, Clock::now() + std::chrono::milliseconds(kStopDrainMs));
+    }
+    if (ready > 0 && fds[0].revents != 0) {
+      std::array<char, 64> sink{};
+      while (::read(wait_.child_fd, sink.data(), sink.size()) > 0) {
+      }
+    }
+  }
+}
+
+void PrintQueue::Abandon() {
+  ::close(pipe_fd_);
+  pipe_fd_ = -1;
+  child_ = -1;
 }
 
 }  // namespace vardeln::terminal

@@ -1,7 +1,9 @@
 // The printer of printer echo: the system's print queue, reached through the `lp` command
 // (found on PATH, started without a shell). Bytes are buffered and piped to it; the job is
 // submitted when the queue is closed. A queue that cannot be started or cannot take the
-// output throws runtime::Fault 57 ("Device I/O error").
+// output throws runtime::Fault 57 ("Device I/O error"); one that takes no bytes for the
+// device timeout, or does not finish within it once its input is closed, is not ready:
+// runtime::Fault 24 ("Device timeout"). The command is then left to itself, unwaited.
 #pragma once
 
 #include <sys/types.h>
@@ -15,24 +17,48 @@ namespace vardeln::terminal {
 
 using console::ByteSink;
 
+// What the queue waits on, besides the command, and for how long.
+struct PrinterWait {
+  static constexpr int kDeviceTimeoutMs = 5000;
+  // SignalWatch::stop_fd: once a break or a terminating signal is pending, the queue gives
+  // way after system_calls.h's kStopDrainMs instead of waiting out the timeout. -1: none.
+  int stop_fd = -1;
+  // SignalWatch::child_fd, readable after SIGCHLD: the wait for the command's end sleeps on
+  // it. -1: that wait blocks without a limit.
+  int child_fd = -1;
+  int timeout_ms = kDeviceTimeoutMs;
+};
+
 class PrintQueue : public ByteSink {
  public:
   // Starts `command` (default "lp") with its standard input on a pipe from us and its
   // standard output and error on /dev/null. Throws runtime::Fault 57 when it cannot start.
-  explicit PrintQueue(const char* command = "lp");
-  // Ends the job quietly when Close was not called.
+  explicit PrintQueue(PrinterWait wait = {}, const char* command = "lp");
+  // When Close was not called (the run is ending): hands the bytes still buffered to the
+  // command and ends the job, within the same limits, quietly.
   ~PrintQueue() override;
   PrintQueue(const PrintQueue&) = delete;
   PrintQueue& operator=(const PrintQueue&) = delete;
 
+  // Write and Flush throw Fault 24 or 57 as above. After giving way to a stop they return,
+  // and the rest of the job is dropped: the run ends by the stop at its next check.
   void Write(std::string_view bytes) override;
   void Flush() override;
-  // Hands the job to the queue and waits for the command; a command that fails is Fault 57.
+  // Hands the job to the queue and waits for the command: one that fails is Fault 57, one
+  // that does not end within the timeout Fault 24.
   void Close();
 
  private:
-  void Finish(bool report);
+  enum class Ending { kSucceeded, kFailed, kTimedOut, kGaveWay };
 
+  // Writes what is buffered; false with errno as WriteAll says.
+  bool WriteBuffer();
+  // Closes our end of the pipe and waits for the command.
+  Ending Finish();
+  // Closes our end of the pipe and leaves the command to itself.
+  void Abandon();
+
+  PrinterWait wait_;
   int pipe_fd_ = -1;
   pid_t child_ = -1;
   std::string buffer_;

@@ -1,6 +1,5 @@
 #include "terminal/signals.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,12 +11,38 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "terminal/system_calls.h"
+
 namespace vardeln::terminal {
 namespace {
 
-constexpr std::array<int, 9> kWatched = {SIGINT,  SIGUSR1, SIGUSR2, SIGTERM, SIGHUP,
-                                         SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
-constexpr std::array<int, 5> kFatal = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Signals with a meaning of their own for the run.
+constexpr int kEventSignals[] = {SIGINT, SIGUSR1, SIGUSR2, SIGTSTP, SIGCONT, SIGWINCH};
+
+// Signals that end the process by default and mean nothing else to the run: each ends it as
+// SIGTERM does, the terminal given back first. The real-time signals join them at run time
+// (SIGRTMIN is no constant).
+constexpr int kTerminatingSignals[] = {
+    SIGTERM,   SIGHUP, SIGQUIT, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPOLL
+    SIGPOLL,  // SIGIO on Linux; where only SIGIO exists (the BSDs) it is ignored by default
+#endif
+};
+
+// Signals after which the run cannot go on: the handler restores the terminal and dies.
+constexpr int kFatalSignals[] = {
+    SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP,
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
+
 constexpr std::size_t kResetCapacity = 512;
 
 // What the handlers share with the watch. A handler can use nothing else, so this is the one
@@ -29,6 +54,10 @@ struct HandlerState {
   std::atomic<bool> woken{false};
   std::atomic<int> terminate_signal{0};
   std::atomic<int> wake_fd{-1};
+  // kBreakEvent and kTerminateEvent once they came; cleared only by ClearBreakStop.
+  std::atomic<unsigned> stops{0};
+  std::atomic<int> stop_fd{-1};
+  std::atomic<int> child_fd{-1};
   std::atomic<int> restore_fd{-1};
   termios saved{};
   // Two buffers: the watch fills the one the handler is not pointed at, then flips.
@@ -60,6 +89,20 @@ unsigned EventOf(int signal_number) {
   }
 }
 
+// One byte into a non-blocking pipe. A full pipe is readable already, so nothing is lost
+// when the write fails.
+void Poke(int fd) {
+  const char byte = 0;
+  if (fd >= 0 && ::write(fd, &byte, 1) < 0) {
+  }
+}
+
+void Drain(int fd) {
+  std::array<char, 64> sink{};
+  while (::read(fd, sink.data(), sink.size()) > 0) {
+  }
+}
+
 void OnSignal(int signal_number) {
   const int saved_errno = errno;
   const unsigned event = EventOf(signal_number);
@@ -67,13 +110,19 @@ void OnSignal(int signal_number) {
     int none = 0;
     handler_state.terminate_signal.compare_exchange_strong(none, signal_number);
   }
-  handler_state.pending.fetch_or(event);
-  const int fd = handler_state.wake_fd.load();
-  const char byte = 0;
-  // A full pipe already wakes the loop; nothing is lost when this write fails.
-  if (fd >= 0 && ::write(fd, &byte, 1) < 0) {
+  if (event == kBreakEvent || event == kTerminateEvent) {
+    handler_state.stops.fetch_or(event);
+    Poke(handler_state.stop_fd.load());
   }
+  handler_state.pending.fetch_or(event);
+  Poke(handler_state.wake_fd.load());
   handler_state.woken.store(true);
+  errno = saved_errno;
+}
+
+void OnChild(int) {
+  const int saved_errno = errno;
+  Poke(handler_state.child_fd.load());
   errno = saved_errno;
 }
 
@@ -100,31 +149,36 @@ void OnFatal(int signal_number) {
   ::raise(signal_number);
 }
 
+// A signal ignored by whoever started us is meant to be ignored (nohup, `trap '' ALRM`),
+// unless it reports a fault of our own that cannot be ignored anyway.
 bool KeptIgnored(int signal_number) {
   switch (signal_number) {
-    case SIGINT:
-    case SIGTERM:
-    case SIGHUP:
-    case SIGQUIT:
-    case SIGTSTP:
-      return true;
-    default:
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGABRT:
+    case SIGUSR1:
+    case SIGUSR2:
+    case SIGCONT:
+    case SIGWINCH:
+    case SIGCHLD:
+    case SIGPIPE:
       return false;
+    default:
+      return true;
   }
 }
 
-void Install(int signal_number, void (*handler)(int), int flags, struct sigaction* previous) {
-  if (::sigaction(signal_number, nullptr, previous) != 0) {
-    throw std::system_error(errno, std::generic_category(), "sigaction");
-  }
-  if (KeptIgnored(signal_number) && previous->sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_flags = flags;
-  sigemptyset(&action.sa_mask);
-  if (::sigaction(signal_number, &action, nullptr) != 0) {
-    throw std::system_error(errno, std::generic_category(), "sigaction");
-  }
+void MakePipe(PipeEnds& ends) {
+  if (!OpenPipe(ends, true, true)) throw std::system_error(errno, std::generic_category(), "pipe");
+}
+
+void ClosePipe(int& read_end, int& write_end) {
+  if (read_end >= 0) ::close(read_end);
+  if (write_end >= 0) ::close(write_end);
+  read_end = -1;
+  write_end = -1;
 }
 
 }  // namespace
@@ -133,28 +187,39 @@ SignalWatch::SignalWatch() {
   if (handler_state.in_use.exchange(true)) {
     throw std::logic_error("only one SignalWatch may live at a time");
   }
-  int fds[2];
-  if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    handler_state.in_use = false;
-    throw std::system_error(errno, std::generic_category(), "pipe2");
-  }
-  read_fd_ = fds[0];
-  write_fd_ = fds[1];
-  handler_state.pending = 0;
-  handler_state.woken = false;
-  handler_state.terminate_signal = 0;
-  handler_state.wake_fd = write_fd_;
   try {
-    for (std::size_t i = 0; i < kWatched.size(); ++i) {
-      Install(kWatched[i], OnSignal, SA_RESTART, &previous_[i]);
-      ++installed_;
-    }
-    for (std::size_t i = 0; i < kFatal.size(); ++i) {
-      Install(kFatal[i], OnFatal, 0, &previous_[kWatched.size() + i]);
-      ++installed_;
-    }
-    Install(SIGPIPE, SIG_IGN, 0, &previous_[kWatched.size() + kFatal.size()]);
-    ++installed_;
+    PipeEnds wake;
+    MakePipe(wake);
+    wake_read_ = wake.read;
+    wake_write_ = wake.write;
+    PipeEnds stop;
+    MakePipe(stop);
+    stop_read_ = stop.read;
+    stop_write_ = stop.write;
+    PipeEnds child;
+    MakePipe(child);
+    child_read_ = child.read;
+    child_write_ = child.write;
+    handler_state.pending = 0;
+    handler_state.woken = false;
+    handler_state.terminate_signal = 0;
+    handler_state.stops = 0;
+    handler_state.wake_fd = wake_write_;
+    handler_state.stop_fd = stop_write_;
+    handler_state.child_fd = child_write_;
+
+    for (const int s : kEventSignals)
+      Install(s, OnSignal, SA_RESTART, false);
+    for (const int s : kTerminatingSignals)
+      Install(s, OnSignal, SA_RESTART, false);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+      Install(s, OnSignal, SA_RESTART, true);
+#endif
+    for (const int s : kFatalSignals)
+      Install(s, OnFatal, 0, false);
+    Install(SIGCHLD, OnChild, SA_RESTART | SA_NOCLDSTOP, false);
+    Install(SIGPIPE, SIG_IGN, 0, false);
   } catch (...) {
     Restore();
     throw;
@@ -165,18 +230,38 @@ SignalWatch::~SignalWatch() {
   Restore();
 }
 
+void SignalWatch::Install(int signal_number, void (*handler)(int), int flags, bool optional) {
+  if (installed_ == previous_.size()) throw std::logic_error("more signals than SignalWatch keeps");
+  Saved& saved = previous_[installed_];
+  saved.signal_number = signal_number;
+  if (::sigaction(signal_number, nullptr, &saved.action) != 0) {
+    if (optional) return;
+    throw std::system_error(errno, std::generic_category(), "sigaction");
+  }
+  if (KeptIgnored(signal_number) && saved.action.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  if (::sigaction(signal_number, &action, nullptr) != 0) {
+    if (optional) return;
+    throw std::system_error(errno, std::generic_category(), "sigaction");
+  }
+  ++installed_;
+}
+
 void SignalWatch::Restore() {
   handler_state.restore_fd = -1;
-  for (std::size_t i = 0; i < installed_; ++i) {
-    const int signal_number = i < kWatched.size()                   ? kWatched[i]
-                              : i < kWatched.size() + kFatal.size() ? kFatal[i - kWatched.size()]
-                                                                    : SIGPIPE;
-    ::sigaction(signal_number, &previous_[i], nullptr);
+  for (std::size_t i = installed_; i > 0; --i) {
+    ::sigaction(previous_[i - 1].signal_number, &previous_[i - 1].action, nullptr);
   }
   installed_ = 0;
   handler_state.wake_fd = -1;
-  ::close(read_fd_);
-  ::close(write_fd_);
+  handler_state.stop_fd = -1;
+  handler_state.child_fd = -1;
+  ClosePipe(wake_read_, wake_write_);
+  ClosePipe(stop_read_, stop_write_);
+  ClosePipe(child_read_, child_write_);
   handler_state.in_use = false;
 }
 
@@ -184,15 +269,22 @@ SignalEvents SignalWatch::Take() {
   // The run checks for events at every step, nearly always with none: without a mark there
   // is no byte to drain and no read to make. Clear the mark, drain, then take the bits: a
   // signal in between leaves its byte and its mark for the next Take.
-  if (handler_state.woken.exchange(false)) {
-    std::array<char, 64> sink{};
-    while (::read(read_fd_, sink.data(), sink.size()) > 0) {
-    }
-  }
+  if (handler_state.woken.exchange(false)) Drain(wake_read_);
   SignalEvents events;
   events.bits = handler_state.pending.exchange(0);
   events.terminate_signal = handler_state.terminate_signal.exchange(0);
   return events;
+}
+
+bool SignalWatch::StopPending() const {
+  return handler_state.stops.load() != 0;
+}
+
+void SignalWatch::ClearBreakStop() {
+  handler_state.stops.fetch_and(~static_cast<unsigned>(kBreakEvent));
+  Drain(stop_read_);
+  // A stop that came meanwhile, or a terminating signal from before, keeps the pipe readable.
+  if (handler_state.stops.load() != 0) Poke(stop_write_);
 }
 
 void SignalWatch::ArmEmergencyRestore(int fd, const termios& saved) {

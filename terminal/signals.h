@@ -1,20 +1,31 @@
 // The signals of a run, turned into events that the main loop acts on.
 //
 // The handlers only record: each sets a bit and writes one byte to a self-pipe (keeping
-// errno), so a poll on wake_fd() ends when any of them arrives. The one exception is a fatal
-// signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT): there is no way back to the main loop,
-// so its handler gives the terminal back with async-signal-safe calls only (tcsetattr and one
-// write of bytes prepared beforehand) and then dies of the same signal by its default action.
+// errno), so a wait on wake_fd() ends when any of them arrives. The one exception is a fatal
+// signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP): there is no way back to
+// the main loop, so its handler gives the terminal back with async-signal-safe calls only
+// (tcsetattr and one write of bytes prepared beforehand) and then dies of the same signal by
+// its default action.
 //
 //   SIGINT   -> kBreakEvent         (the break, as Ctrl+Break)
 //   SIGUSR1  -> kPauseEvent         (the pause, as Ctrl+NumLock)
 //   SIGUSR2  -> kPrinterEchoEvent   (printer echo on or off, as Ctrl+PrtSc)
-//   SIGTERM, SIGHUP, SIGQUIT -> kTerminateEvent, with the signal's number
 //   SIGTSTP  -> kSuspendEvent,  SIGCONT -> kContinueEvent,  SIGWINCH -> kResizeEvent
+//   every other signal whose default action ends the process -> kTerminateEvent, with the
+//            signal's number: SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
+//            SIGPROF, and where the platform has them SIGPWR, SIGSTKFLT, SIGPOLL (SIGIO) and
+//            the real-time signals SIGRTMIN to SIGRTMAX
+//   SIGCHLD  -> child_fd() readable (for the print queue's wait; no event)
 //
-// SIGPIPE is ignored while the watch lives, so a closed pipe shows as a failed write. A break
-// or terminate signal that was ignored when the run started (nohup, a background job) stays
-// ignored. Only one SignalWatch may live at a time.
+// A break or a terminating signal is also a stop: stop_fd() stays readable from then on (a
+// break's until ClearBreakStop), so a write that is blocked on a full pipe or a terminal that
+// does not read can give way to it (system_calls.h) even after the event has been taken.
+//
+// SIGPIPE is ignored while the watch lives, so a closed pipe shows as a failed write. The
+// break, SIGTSTP and every terminating signal, SIGSYS and SIGTRAP stay ignored when they were
+// ignored at the start of the run (nohup, a background job); the hardware faults SIGSEGV,
+// SIGBUS, SIGFPE and SIGILL and SIGABRT are always handled. Only one SignalWatch may live at
+// a time.
 #pragma once
 
 #include <signal.h>
@@ -45,8 +56,9 @@ struct SignalEvents {
 
 class SignalWatch {
  public:
-  // Installs the handlers; throws std::system_error when the pipe or a handler cannot be
-  // made, and std::logic_error when another SignalWatch lives.
+  // Installs the handlers; throws std::system_error when a pipe or a handler cannot be made,
+  // and std::logic_error when another SignalWatch lives. A real-time signal that the system
+  // does not let us handle (a debugger or valgrind keeps some) is left as it is.
   SignalWatch();
   // Restores the dispositions found at construction.
   ~SignalWatch();
@@ -54,9 +66,18 @@ class SignalWatch {
   SignalWatch& operator=(const SignalWatch&) = delete;
 
   // Readable after any watched signal, until Take.
-  int wake_fd() const { return read_fd_; }
+  int wake_fd() const { return wake_read_; }
   // The events since the last Take; clears them and drains the pipe.
   SignalEvents Take();
+
+  // Readable from the first break or terminating signal on; never drained by Take.
+  int stop_fd() const { return stop_read_; }
+  bool StopPending() const;
+  // A break that only ended the pause is no stop any more (a terminating signal stays one).
+  void ClearBreakStop();
+
+  // Readable after SIGCHLD; whoever waits for a child drains it (it is non-blocking).
+  int child_fd() const { return child_read_; }
 
   // What a fatal signal gives back: the terminal fd, its modes from before the run, and the
   // bytes that reset it. SetEmergencyReset replaces the bytes (at most 512 are kept) and may
@@ -70,12 +91,24 @@ class SignalWatch {
   void StopProcess();
 
  private:
+  struct Saved {
+    int signal_number = 0;
+    struct sigaction action {};
+  };
+  // More than any platform's signals: the real-time ones are counted at run time.
+  static constexpr std::size_t kMaxSignals = 128;
+
+  void Install(int signal_number, void (*handler)(int), int flags, bool optional);
   void Restore();
 
-  int read_fd_ = -1;
-  int write_fd_ = -1;
-  // The dispositions found at construction: the watched signals, the fatal ones, SIGPIPE.
-  std::array<struct sigaction, 15> previous_{};
+  int wake_read_ = -1;
+  int wake_write_ = -1;
+  int stop_read_ = -1;
+  int stop_write_ = -1;
+  int child_read_ = -1;
+  int child_write_ = -1;
+  // The dispositions found at construction, in the order they were replaced.
+  std::array<Saved, kMaxSignals> previous_{};
   std::size_t installed_ = 0;
 };
 

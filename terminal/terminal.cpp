@@ -123,7 +123,9 @@ void Terminal::GiveBack() {
 }
 
 void Terminal::SetModes(const termios& modes) {
-  while (calls_.SetAttributes(fd_, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+  // Once a stop is pending the terminal may have stopped reading: do not wait for it to drain.
+  const int when = signals_.StopPending() ? TCSANOW : TCSADRAIN;
+  while (calls_.SetAttributes(fd_, when, &modes) != 0 && errno == EINTR) {
   }
 }
 
@@ -137,7 +139,10 @@ TerminalSize Terminal::QuerySize() const {
 
 void Terminal::Write(const std::string& bytes) {
   // A terminal that cannot be written to (hung up) gets everything again once it can.
-  if (!bytes.empty() && !WriteAll(calls_, fd_, bytes)) renderer_.Invalidate();
+  // A terminal that does not read gives way to a stop (system_calls.h) the same way.
+  if (!bytes.empty() && !WriteAll(calls_, fd_, bytes, {.stop_fd = signals_.stop_fd()})) {
+    renderer_.Invalidate();
+  }
 }
 
 }  // namespace vardeln::terminal

@@ -110,6 +110,9 @@ void PtySession::Start(const PtyOptions& options) {
       }
       break;
     }
+    case Redirect::Kind::kUnreadPipe:
+      ADD_FAILURE() << "an unread pipe is for standard output";
+      break;
   }
   switch (options.output.kind) {
     case Redirect::Kind::kTerminal:
@@ -124,6 +127,14 @@ void PtySession::Start(const PtyOptions& options) {
         output_pipe_ = AboveStandard(fds[0]);
         child_output = AboveStandard(fds[1]);
         fcntl(output_pipe_, F_SETFL, O_NONBLOCK);
+      }
+      break;
+    }
+    case Redirect::Kind::kUnreadPipe: {
+      int fds[2];
+      if (pipe2(fds, O_CLOEXEC) == 0) {
+        unread_pipe_ = AboveStandard(fds[0]);
+        child_output = AboveStandard(fds[1]);
       }
       break;
     }
@@ -160,6 +171,7 @@ void PtySession::Start(const PtyOptions& options) {
     if (slave < 0 || login_tty(slave) != 0) _exit(127);
     if (child_input >= 0 && dup2(child_input, 0) < 0) _exit(127);
     if (child_output >= 0 && dup2(child_output, 1) < 0) _exit(127);
+    if (options.before_exec) options.before_exec();
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -183,6 +195,7 @@ PtySession::~PtySession() {
   CloseIfOpen(pidfd_);
   CloseIfOpen(input_pipe_);
   CloseIfOpen(output_pipe_);
+  CloseIfOpen(unread_pipe_);
   CloseIfOpen(master_);
   CloseIfOpen(slave_);
 }
@@ -295,6 +308,26 @@ bool PtySession::WaitForStop(Milliseconds limit) {
   if (events >= 0) close(events);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   return stopped;
+}
+
+std::optional<ExitStatus> PtySession::WaitForExitUnread(Milliseconds limit) {
+  if (!status_ && pid_ > 0) {
+    pollfd ready{pidfd_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(limit.count())) == 1) Reap();
+  }
+  return status_;
+}
+
+std::size_t PtySession::UnreadTerminalBytes() const {
+  int bytes = 0;
+  return ioctl(master_, FIONREAD, &bytes) == 0 ? static_cast<std::size_t>(bytes) : 0;
+}
+
+std::size_t PtySession::UnreadPipeBytes() const {
+  int bytes = 0;
+  return unread_pipe_ >= 0 && ioctl(unread_pipe_, FIONREAD, &bytes) == 0
+             ? static_cast<std::size_t>(bytes)
+             : 0;
 }
 
 std::string_view PtySession::OutputSince(std::size_t mark) const {

@@ -25,7 +25,7 @@ namespace vardeln::harness {
 
 // Where one of the program's standard streams leads.
 struct Redirect {
-  enum class Kind { kTerminal, kFile, kPipe };
+  enum class Kind { kTerminal, kFile, kPipe, kUnreadPipe };
   Kind kind = Kind::kTerminal;
   std::string path;  // kFile
 
@@ -34,6 +34,8 @@ struct Redirect {
   // Standard input from a pipe the test writes with SendInput; standard output into a pipe
   // the session collects as redirected_output().
   static Redirect Pipe() { return {Kind::kPipe, {}}; }
+  // Standard output into a pipe that nobody reads: once it is full, writes to it block.
+  static Redirect UnreadPipe() { return {Kind::kUnreadPipe, {}}; }
 };
 
 struct PtyOptions {
@@ -47,6 +49,9 @@ struct PtyOptions {
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
   // The terminal's modes when the program starts; the pseudo-terminal's own when nothing.
   std::optional<termios> modes;
+  // Runs in the child just before the program starts, after the redirections: closes a
+  // standard descriptor, ignores a signal, sets a limit.
+  std::function<void()> before_exec;
 
   // Chained setters: PtyOptions().Size(24, 80).Input(Redirect::Pipe()).
   PtyOptions& Size(int r, int c) {
@@ -68,6 +73,10 @@ struct PtyOptions {
   }
   PtyOptions& Modes(const termios& m) {
     modes = m;
+    return *this;
+  }
+  PtyOptions& BeforeExec(std::function<void()> f) {
+    before_exec = std::move(f);
     return *this;
   }
 };
@@ -118,6 +127,14 @@ class PtySession {
   std::optional<ExitStatus> WaitForExit(Milliseconds limit = kDefaultWait);
   // True once the program is stopped (SIGSTOP, SIGTSTP), within `limit`.
   bool WaitForStop(Milliseconds limit = kDefaultWait);
+  // The exit status as WaitForExit, but reading nothing meanwhile: a program whose output is
+  // blocked stays blocked unless it gives way by itself.
+  std::optional<ExitStatus> WaitForExitUnread(Milliseconds limit = kDefaultWait);
+
+  // The bytes the program has written and nobody has read yet: on the terminal, and in the
+  // unread pipe (Redirect::UnreadPipe).
+  std::size_t UnreadTerminalBytes() const;
+  std::size_t UnreadPipeBytes() const;
 
   // The screen as the emulator shows it.
   const TerminalEmulator& screen() const { return emulator_; }
@@ -164,6 +181,7 @@ class PtySession {
   int slave_ = -1;  // kept open: the terminal outlives the program, its modes stay readable
   int input_pipe_ = -1;
   int output_pipe_ = -1;
+  int unread_pipe_ = -1;  // the read end of Redirect::UnreadPipe
   int pidfd_ = -1;
   pid_t pid_ = -1;
   termios modes_before_{};

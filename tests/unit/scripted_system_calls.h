@@ -23,6 +23,7 @@ class ScriptedSystemCalls : public SystemCalls {
   mutable int polls = 0;
 
   bool terminal = true;
+  bool pipe = false;
   mutable termios modes{};
   mutable std::vector<termios> modes_set;
   mutable std::vector<int> flushed_queues;
@@ -50,6 +51,7 @@ class ScriptedSystemCalls : public SystemCalls {
     return static_cast<int>(count);
   }
   bool IsTerminal(int) const override { return terminal; }
+  bool IsPipe(int) const override { return pipe; }
   int GetAttributes(int, termios* out) const override {
     if (!terminal) {
       errno = ENOTTY;

@@ -1,38 +1,54 @@
 #include "terminal/signals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vardeln::terminal {
 namespace {
 
+// Within timeout_ms; a handled signal ends poll early, so a signal of the test starts it anew.
 bool Readable(int fd, int timeout_ms) {
   pollfd ready{fd, POLLIN, 0};
-  return poll(&ready, 1, timeout_ms) == 1;
+  int result = 0;
+  while ((result = poll(&ready, 1, timeout_ms)) < 0 && errno == EINTR) {
+  }
+  return result == 1;
+}
+
+struct Expected {
+  int signal_number;
+  SignalEvent event;
+  int terminate_signal;
+};
+
+// Every signal the watch turns into an event; every one that ends a process by default
+// ends the run as SIGTERM does.
+std::vector<Expected> WatchedSignals() {
+  std::vector<Expected> cases = {
+      {SIGINT, kBreakEvent, 0},    {SIGUSR1, kPauseEvent, 0},    {SIGUSR2, kPrinterEchoEvent, 0},
+      {SIGTSTP, kSuspendEvent, 0}, {SIGCONT, kContinueEvent, 0}, {SIGWINCH, kResizeEvent, 0},
+  };
+  for (const int s : {SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                      SIGPWR, SIGSTKFLT, SIGIO, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX}) {
+    cases.push_back({s, kTerminateEvent, s});
+  }
+  return cases;
 }
 
 TEST(SignalWatch, EachSignalWakesTheLoopAndBecomesItsEvent) {
-  struct Case {
-    int signal_number;
-    SignalEvent event;
-    int terminate_signal;
-  };
-  const Case cases[] = {
-      {SIGINT, kBreakEvent, 0},          {SIGUSR1, kPauseEvent, 0},
-      {SIGUSR2, kPrinterEchoEvent, 0},   {SIGTERM, kTerminateEvent, SIGTERM},
-      {SIGHUP, kTerminateEvent, SIGHUP}, {SIGQUIT, kTerminateEvent, SIGQUIT},
-      {SIGTSTP, kSuspendEvent, 0},       {SIGCONT, kContinueEvent, 0},
-      {SIGWINCH, kResizeEvent, 0},
-  };
   SignalWatch watch;
-  for (const Case& c : cases) {
+  for (const Expected& c : WatchedSignals()) {
     SCOPED_TRACE(strsignal(c.signal_number));
     ASSERT_FALSE(Readable(watch.wake_fd(), 0));
     raise(c.signal_number);
@@ -42,7 +58,53 @@ TEST(SignalWatch, EachSignalWakesTheLoopAndBecomesItsEvent) {
     EXPECT_EQ(events.terminate_signal, c.terminate_signal);
     EXPECT_FALSE(Readable(watch.wake_fd(), 0)) << "Take drains the pipe";
     EXPECT_TRUE(watch.Take().empty());
+    watch.ClearBreakStop();
   }
+}
+
+TEST(SignalWatch, ItsPipesAreNonBlockingAndCloseOnExec) {
+  SignalWatch watch;
+  for (const int fd : {watch.wake_fd(), watch.stop_fd(), watch.child_fd()}) {
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  }
+}
+
+// A stop outlasts the Take of its event, so a blocked write can still give way to it; a break
+// spent on the pause is no stop any more, a terminating signal always stays one.
+TEST(SignalWatch, ABreakOrTerminatingSignalIsAStopUntilCleared) {
+  SignalWatch watch;
+  raise(SIGUSR1);
+  raise(SIGWINCH);
+  watch.Take();
+  EXPECT_FALSE(watch.StopPending());
+  EXPECT_FALSE(Readable(watch.stop_fd(), 0));
+
+  raise(SIGINT);
+  EXPECT_TRUE(watch.Take().has(kBreakEvent));
+  EXPECT_TRUE(watch.StopPending());
+  EXPECT_TRUE(Readable(watch.stop_fd(), 0));
+  watch.ClearBreakStop();
+  EXPECT_FALSE(watch.StopPending());
+  EXPECT_FALSE(Readable(watch.stop_fd(), 0));
+
+  raise(SIGHUP);
+  raise(SIGINT);
+  watch.Take();
+  watch.ClearBreakStop();
+  EXPECT_TRUE(watch.StopPending());
+  EXPECT_TRUE(Readable(watch.stop_fd(), 0));
+}
+
+TEST(SignalWatch, AChildsEndMakesTheChildPipeReadable) {
+  SignalWatch watch;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  EXPECT_TRUE(Readable(watch.child_fd(), 5000));
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(watch.Take().empty()) << "no event for the run";
 }
 
 TEST(SignalWatch, SignalsBeforeATakeCollectAndTheFirstTerminateCounts) {
@@ -56,18 +118,22 @@ TEST(SignalWatch, SignalsBeforeATakeCollectAndTheFirstTerminateCounts) {
   EXPECT_EQ(events.terminate_signal, SIGHUP);
 }
 
-TEST(SignalWatch, GivesBackTheDispositionsItFound) {
+TEST(SignalWatch, GivesBackTheDispositionsItFoundAndKeepsIgnoredOnesIgnored) {
+  const int ignored[] = {SIGHUP, SIGALRM, SIGXFSZ, SIGRTMIN, SIGTRAP};
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
-  struct sigaction before_hup {};
-  ASSERT_EQ(sigaction(SIGHUP, &ignore, &before_hup), 0);
+  struct sigaction before[std::size(ignored)] = {};
+  for (std::size_t i = 0; i < std::size(ignored); ++i)
+    ASSERT_EQ(sigaction(ignored[i], &ignore, &before[i]), 0);
   struct sigaction before_term {};
   sigaction(SIGTERM, nullptr, &before_term);
   {
     SignalWatch watch;
     struct sigaction now {};
-    sigaction(SIGHUP, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_IGN) << "an ignored hang-up stays ignored";
+    for (const int s : ignored) {
+      sigaction(s, nullptr, &now);
+      EXPECT_EQ(now.sa_handler, SIG_IGN) << strsignal(s) << ": ignored at the start, stays so";
+    }
     sigaction(SIGPIPE, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN) << "SIGPIPE is ignored for the run";
     sigaction(SIGTERM, nullptr, &now);
@@ -79,13 +145,14 @@ TEST(SignalWatch, GivesBackTheDispositionsItFound) {
   EXPECT_EQ(after.sa_handler, before_term.sa_handler);
   sigaction(SIGPIPE, nullptr, &after);
   EXPECT_EQ(after.sa_handler, SIG_DFL);
-  sigaction(SIGHUP, &before_hup, nullptr);
+  for (std::size_t i = 0; i < std::size(ignored); ++i)
+    sigaction(ignored[i], &before[i], nullptr);
   SignalWatch again;  // the slot is free once the first is gone
 }
 
 // A fatal signal writes the latest reset bytes to the armed fd and kills by the same signal.
 TEST(SignalWatch, FatalSignalsGiveBackThenDieOfTheSameSignal) {
-  for (const int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+  for (const int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) {
     SCOPED_TRACE(strsignal(fatal));
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);

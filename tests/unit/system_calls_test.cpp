@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "terminal/fd_sink.h"
+#include "terminal/signals.h"
 #include "tests/unit/scripted_system_calls.h"
 
 namespace vardeln::terminal {
@@ -109,6 +115,87 @@ TEST(FdSink, WritesToARealPipe) {
   close(fds[1]);
   EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
             "\xE2\x95\x94 frame\r\n");
+}
+
+// A pipe for the tests: its write end blocks unless told, and can be filled to the brim.
+struct TestPipe {
+  TestPipe() { EXPECT_EQ(pipe(fds), 0); }
+  ~TestPipe() {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  void Fill() const {
+    const int flags = fcntl(fds[1], F_GETFL);
+    fcntl(fds[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (write(fds[1], block.data(), block.size()) > 0) {
+    }
+    for (char c = 'x'; write(fds[1], &c, 1) > 0;) {
+    }
+    fcntl(fds[1], F_SETFL, flags);
+  }
+  int fds[2] = {-1, -1};
+};
+
+TEST(WriteAll, WithAWaitAPipeGetsAtMostPipeBufABlockingWrite) {
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "a pipe" : "a terminal");
+    ScriptedSystemCalls calls;
+    calls.pipe = pipe;
+    const std::string text = Sample(2 * PIPE_BUF + 10);
+    EXPECT_TRUE(WriteAll(calls, 1, text, {.stop_fd = 99}));
+    EXPECT_EQ(calls.written, text);
+    EXPECT_EQ(calls.writes, pipe ? 3 : 1);
+    EXPECT_EQ(calls.polls, calls.writes) << "each write waits for the descriptor first";
+  }
+}
+
+// The real case: a reader that has stopped reading, and the run must still end.
+TEST(WriteAll, AFullPipeGivesWayToAStopOrTimesOut) {
+  struct Case {
+    const char* name;
+    WriteWait wait;
+    int error;
+  };
+  TestPipe stop;
+  ASSERT_EQ(write(stop.fds[1], "s", 1), 1);
+  TestPipe no_stop;
+  const Case cases[] = {
+      {"a stop that came before", {.stop_fd = stop.fds[0], .stop_drain_ms = 20}, EINTR},
+      {"no byte taken for the timeout", {.stop_fd = no_stop.fds[0], .timeout_ms = 50}, ETIMEDOUT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPipe output;
+    output.Fill();
+    EXPECT_FALSE(WriteAll(PosixSystemCalls(), output.fds[1], "more", c.wait));
+    EXPECT_EQ(errno, c.error);
+  }
+}
+
+// A terminating signal that comes while the write is blocked: the handler's stop wakes the
+// wait, although the system call itself would have been restarted.
+TEST(WriteAll, ASignalDuringABlockedWriteEndsIt) {
+  SignalWatch watch;
+  TestPipe output;
+  output.Fill();
+  const itimerval soon = {{0, 0}, {0, 30'000}};
+  ASSERT_EQ(setitimer(ITIMER_REAL, &soon, nullptr), 0);  // SIGALRM ends a run as SIGTERM does
+  EXPECT_FALSE(WriteAll(PosixSystemCalls(), output.fds[1], Sample(100'000),
+                        {.stop_fd = watch.stop_fd(), .stop_drain_ms = 20}));
+  EXPECT_EQ(errno, EINTR);
+  EXPECT_EQ(watch.Take().terminate_signal, SIGALRM);
+}
+
+TEST(FdSink, BytesThatGaveWayToAStopAreDroppedButAreNoFailure) {
+  TestPipe stop;
+  ASSERT_EQ(write(stop.fds[1], "s", 1), 1);
+  TestPipe output;
+  output.Fill();
+  FdSink sink(output.fds[1], PosixSystemCalls(), 16, {.stop_fd = stop.fds[0], .stop_drain_ms = 20});
+  sink.Write("the last screen, nowhere to go");
+  EXPECT_FALSE(sink.failed());
+  EXPECT_EQ(sink.error(), 0);
 }
 
 }  // namespace

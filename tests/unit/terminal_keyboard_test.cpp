@@ -71,17 +71,52 @@ TEST(TerminalKeyboard, AHeldEscWaitsBrieflyAndThenIsTheEscKey) {
        {{Ready::kInput, "xy\x1b"}, {Ready::kTimeout, ""}},
        {Ch('x'), Ch('y'), Ch(27)}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Rig rig(c.script);
-    for (const Key key : c.keys)
-      EXPECT_EQ(rig.keyboard.ReadKey(), key);
-    ASSERT_GE(rig.channel.timeouts.size(), 2u);
-    EXPECT_EQ(rig.channel.timeouts.front(), -1);
-    for (std::size_t i = 1; i < rig.channel.timeouts.size(); ++i) {
-      EXPECT_GT(rig.channel.timeouts[i], 0);
-      EXPECT_LE(rig.channel.timeouts[i], TerminalKeyboard::kEscapeWaitMs);
+  // The default covers a sequence split across two reads of a slow link; ESCDELAY's value is
+  // used as given.
+  for (const int wait_ms : {kEscapeWaitMs, 200}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", wait " + std::to_string(wait_ms));
+      ScriptedChannel channel(c.script);
+      TerminalKeyboard keyboard(
+          channel, KeyDecoder(KeyDecoder::BuiltinSequences()), [] {}, [] {}, wait_ms);
+      for (const Key key : c.keys)
+        EXPECT_EQ(keyboard.ReadKey(), key);
+      ASSERT_GE(channel.timeouts.size(), 2u);
+      EXPECT_EQ(channel.timeouts.front(), -1);
+      for (std::size_t i = 1; i < channel.timeouts.size(); ++i) {
+        EXPECT_GT(channel.timeouts[i], wait_ms / 2);
+        EXPECT_LE(channel.timeouts[i], wait_ms);
+      }
     }
+  }
+  EXPECT_EQ(kEscapeWaitMs, 50);
+}
+
+TEST(TerminalKeyboard, EscdelayIsAWholeNumberOfMillisecondsWithinBounds) {
+  struct Case {
+    const char* value;
+    int wait_ms;
+  };
+  const Case cases[] = {
+      {nullptr, kEscapeWaitMs},
+      {"", kEscapeWaitMs},
+      {"0", 0},
+      {"25", 25},
+      {"200", 200},
+      {"1000", kMaxEscapeWaitMs},
+      {"1001", kEscapeWaitMs},
+      {"99999999999999999999", kEscapeWaitMs},
+      {"-5", kEscapeWaitMs},
+      {"+5", kEscapeWaitMs},
+      {" 25", kEscapeWaitMs},
+      {"25 ", kEscapeWaitMs},
+      {"50ms", kEscapeWaitMs},
+      {"1e3", kEscapeWaitMs},
+      {"abc", kEscapeWaitMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    EXPECT_EQ(EscapeWaitFrom(c.value), c.wait_ms);
   }
 }
 
@@ -115,6 +150,38 @@ TEST(TerminalKeyboard, DropTypeAheadDropsDecodedKeysHeldBytesAndPendingInput) {
   rig.keyboard.DropTypeAhead();
   EXPECT_EQ(rig.channel.log.back(), "discard");
   EXPECT_EQ(rig.keyboard.ReadKey(), Ch('z'));
+}
+
+// The pause takes only keys typed during it: keys typed before stay ahead, the key that ends
+// it is consumed, and what followed it in the same read comes after the keys from before.
+TEST(TerminalKeyboard, FreshKeysLeaveTheTypeAheadInOrder) {
+  Rig rig({{Ready::kInput, "ab"}, {Ready::kInput, "\x1b[2~34"}});
+  EXPECT_EQ(rig.keyboard.ReadKey(), Ch('a'));
+  rig.keyboard.StartFreshKeys();
+  rig.channel.log.clear();
+  EXPECT_EQ(rig.keyboard.ReadFreshKeyOrWake(), Ext(KeyCode::kInsert)) << "decoded whole";
+  EXPECT_EQ(rig.keyboard.ReadFreshKeyOrWake(), Ch('3'));
+  EXPECT_EQ(rig.channel.log, (Log{"wait", "read"})) << "no present, no break check";
+  for (const Key key : {Ch('b'), Ch('4')})
+    EXPECT_EQ(rig.keyboard.ReadKey(), key);
+}
+
+TEST(TerminalKeyboard, FreshKeysEndAtAWakeUpAndKeepAKeySplitAcrossReads) {
+  Rig rig({{Ready::kWake, ""}, {Ready::kInput, "\x1b"}, {Ready::kInput, "[D"}});
+  rig.keyboard.StartFreshKeys();
+  rig.channel.log.clear();
+  EXPECT_EQ(rig.keyboard.ReadFreshKeyOrWake(), std::nullopt);
+  EXPECT_EQ(rig.keyboard.ReadFreshKeyOrWake(), Ext(KeyCode::kLeft));
+  EXPECT_EQ(rig.channel.log, (Log{"wait", "wait", "read", "wait", "read"}));
+}
+
+TEST(TerminalKeyboard, KeysThatArrivedBeforeThePauseStartsAreNotFresh) {
+  Rig rig({{Ready::kInput, "w"}});
+  rig.channel.Arrive("q\x1b[A");  // there to be read, but not read yet
+  rig.keyboard.StartFreshKeys();
+  EXPECT_EQ(rig.keyboard.ReadFreshKeyOrWake(), Ch('w'));
+  EXPECT_EQ(rig.keyboard.ReadKey(), Ch('q'));
+  EXPECT_EQ(rig.keyboard.ReadKey(), Ext(KeyCode::kUp));
 }
 
 }  // namespace

@@ -1,0 +1,269 @@
+// Run control end to end: every signal that ends a process gives the terminal back first,
+// closed standard descriptors, output that nobody reads giving way to a stop, the Esc wait,
+// and the pause taking only the key that ends it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/pty_session.h"
+
+namespace vardeln::harness {
+namespace {
+
+const std::string kBar = "\xE2\x95\x91";
+const std::string kFirstPrompt = "To Continue Press <ENTER>. ? ";
+// Both opening screens, a frequency, choice 4 and the final entry: the normal end.
+constexpr const char* kNormalEnd = "\r\r500\r4\r\r";
+
+void Pause(int milliseconds) {
+  timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+  nanosleep(&pause, nullptr);
+}
+
+bool ShowsFirstPrompt(PtySession& session) {
+  return session.WaitForText(23, 1, kFirstPrompt) &&
+         session.WaitUntil([&] { return session.Cursor().visible; });
+}
+
+// The terminal as a shell wants it back: the modes of before, the cursor shown, autowrap on.
+void ExpectGivenBack(PtySession& session) {
+  EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+  EXPECT_TRUE(session.Cursor().visible);
+  const int row = session.Cursor().row;
+  session.Echo("\r" + std::string(81, 'p'));
+  EXPECT_EQ(session.Cursor().row, row == session.screen().rows() ? row : row + 1)
+      << "autowrap is on again";
+}
+
+// A file of `lines` lines of "1": every entry of the program takes it, so the run goes round
+// the perforated panel case again and again, writing all the way.
+std::string OnesFile(int lines) {
+  const std::string path =
+      ::testing::TempDir() + "vardeln_ones_" + std::to_string(getpid()) + ".txt";
+  std::ofstream file(path);
+  for (int i = 0; i < lines; ++i)
+    file << "1\n";
+  return path;
+}
+
+// Until `unread` stops growing: the program's writes block.
+bool WaitUntilBlocked(const std::function<std::size_t()>& unread) {
+  std::size_t last = 0;
+  int still = 0;
+  for (int i = 0; i < 200 && still < 6; ++i) {
+    Pause(50);
+    const std::size_t now = unread();
+    still = now > 0 && now == last ? still + 1 : 0;
+    last = now;
+  }
+  return still >= 6;
+}
+
+std::vector<int> DefaultEndsTheProcessSignals() {
+  return {SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,      SIGPWR,  SIGSTKFLT,
+          SIGIO,   SIGSYS,  SIGTRAP, SIGRTMIN,  SIGRTMIN + 3, SIGRTMAX};
+}
+
+TEST(Signals, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
+  for (const int signal_number : DefaultEndsTheProcessSignals()) {
+    SCOPED_TRACE(strsignal(signal_number));
+    PtySession session;
+    ASSERT_TRUE(ShowsFirstPrompt(session));
+    session.Signal(signal_number);
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_EQ(status->signal, signal_number);
+    ExpectGivenBack(session);
+  }
+}
+
+TEST(Signals, ThoseIgnoredAtTheStartStayIgnored) {
+  const int ignored[] = {SIGALRM, SIGXFSZ, SIGRTMIN, SIGTRAP};
+  PtySession session(PtyOptions().BeforeExec([&] {
+    for (const int s : ignored)
+      signal(s, SIG_IGN);
+  }));
+  ASSERT_TRUE(ShowsFirstPrompt(session));
+  for (const int s : ignored)
+    session.Signal(s);
+  session.Send(kNormalEnd);
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+}
+
+// (ulimit -f 4; vardeln > out): the file fills, SIGXFSZ comes with the failed write.
+TEST(Signals, AFileSizeLimitEndsTheRunByItsSignalWithTheTerminalGivenBack) {
+  const std::string path =
+      ::testing::TempDir() + "vardeln_limited_" + std::to_string(getpid()) + ".txt";
+  PtySession session(PtyOptions().Output(Redirect::File(path)).BeforeExec([] {
+    const rlimit four_blocks{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &four_blocks);
+  }));
+  ASSERT_TRUE(session.WaitUntil([&] { return !session.transcript().empty(); }));
+  std::optional<ExitStatus> status;
+  for (int i = 0; i < 20 && !status; ++i) {
+    session.Send("\r\r500\r1\r.25\r.1875\r1\r1\r90\r\r3\r");
+    status = session.WaitForExit(Milliseconds(500));
+  }
+  ASSERT_TRUE(status) << "the limit was never reached";
+  EXPECT_EQ(status->signal, SIGXFSZ);
+  EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+  std::remove(path.c_str());
+}
+
+TEST(StandardDescriptors, AClosedOneIsOpenedOnDevNull) {
+  for (const int fd : {0, 1, 2}) {
+    SCOPED_TRACE(fd);
+    PtySession session(PtyOptions().BeforeExec([fd] { close(fd); }));
+    // With standard output on /dev/null the screens go there; the terminal shows the echo.
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.transcript().empty(); }));
+    if (fd == 0) {
+      // No input at all: the first entry reads past its end, and no key is waited for. The
+      // report's line end scrolls it up from row 24.
+      ASSERT_TRUE(session.WaitForRowContaining(
+          23, "Input past end of file in line 3300 of module VARDELN "));
+    } else {
+      char target[PATH_MAX] = {};
+      const std::string link =
+          "/proc/" + std::to_string(session.pid()) + "/fd/" + std::to_string(fd);
+      ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+      EXPECT_STREQ(target, "/dev/null");
+      session.Send(kNormalEnd);
+    }
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+    EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+  }
+}
+
+// yes 1 | vardeln > >(sleep 600): the output pipe is full and never read.
+TEST(BlockedOutput, AStandardOutputNobodyReadsGivesWayToAStop) {
+  struct Case {
+    int signal_number;
+    int dies_of;  // 0: the break, exit code 0
+  };
+  const std::string input = OnesFile(100'000);
+  for (const Case c : {Case{SIGTERM, SIGTERM}, Case{SIGHUP, SIGHUP}, Case{SIGINT, 0}}) {
+    SCOPED_TRACE(strsignal(c.signal_number));
+    PtySession session(PtyOptions().Input(Redirect::File(input)).Output(Redirect::UnreadPipe()));
+    ASSERT_TRUE(WaitUntilBlocked([&] { return session.UnreadPipeBytes(); }));
+    session.Signal(c.signal_number);
+    const auto status = session.WaitForExitUnread();
+    ASSERT_TRUE(status) << "still blocked";
+    EXPECT_EQ(status->signal, c.dies_of);
+    if (c.dies_of == 0) {
+      EXPECT_EQ(status->code, 0);
+    }
+  }
+  std::remove(input.c_str());
+}
+
+// A terminal that stops reading: each resize makes the program draw the whole screen again,
+// until its writes block.
+TEST(BlockedOutput, ATerminalThatDoesNotReadGivesWayToATerminatingSignal) {
+  PtySession session;
+  ASSERT_TRUE(ShowsFirstPrompt(session));
+  for (int i = 0; i < 200 && session.UnreadTerminalBytes() < 32 * 1024; ++i) {
+    session.Resize(i % 2 == 0 ? 26 : 25, 80);
+    Pause(10);
+  }
+  ASSERT_TRUE(WaitUntilBlocked([&] {
+    session.Resize(26, 80);
+    session.Resize(25, 80);
+    return session.UnreadTerminalBytes();
+  }));
+  session.Signal(SIGTERM);
+  const auto status = session.WaitForExitUnread();
+  ASSERT_TRUE(status) << "still blocked";
+  EXPECT_EQ(status->signal, SIGTERM);
+  EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+}
+
+// Through the two opening pauses to the frequency entry on row 2.
+void ToFrequencyEntry(PtySession& session) {
+  ASSERT_TRUE(ShowsFirstPrompt(session));
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitForText(20, 25, "Please enter the following data"));
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitForText(2, 28, "Resonant Frequency? "));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().visible; }));
+}
+
+bool FrequencyRowIs(PtySession& session, const std::string& typed) {
+  return session.WaitUntil([&] {
+    return session.TrimmedRow(2) ==
+           kBar + std::string(26, ' ') + "Resonant Frequency?" + (typed.empty() ? "" : " " + typed);
+  });
+}
+
+// An arrow split across two reads, as over a slow link: Esc, a gap, then "[D".
+TEST(Keys, EscdelayIsTheWaitForTheRestOfASequence) {
+  struct Case {
+    const char* escdelay;
+    int gap_ms;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"1000", 200, "12"},    // within the wait: the Left arrow, and the 2 replaces the 3
+      {"99999", 300, "[D2"},  // absurd: the default wait, after which Esc erased the line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escdelay);
+    PtySession session(PtyOptions().Environment("ESCDELAY", c.escdelay));
+    ToFrequencyEntry(session);
+    session.Send("13");
+    ASSERT_TRUE(FrequencyRowIs(session, "13"));
+    session.Send("\x1b");
+    Pause(c.gap_ms);
+    session.Send("[D2");
+    EXPECT_TRUE(FrequencyRowIs(session, c.row)) << session.Row(2);
+  }
+}
+
+// The pause takes the key that ends it and nothing else: the rest of the same read is typed
+// ahead, an arrow is one key, Insert does not end it.
+TEST(Pause, OnlyTheKeyThatEndsItIsConsumed) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> writes;  // each a write of its own, with a pause between
+    const char* row;                  // the frequency row afterwards, or nullptr when the
+                                      // Enter that stayed accepted the line
+  };
+  const Case cases[] = {
+      {"two digits in one write", {"34"}, "4"},
+      {"a digit and Enter", {"3\r"}, nullptr},
+      {"an arrow and a digit", {"\x1b[D7"}, "7"},
+      {"Insert, later a key", {"\x1b[2~", "9", "12"}, "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session;
+    ToFrequencyEntry(session);
+    session.Signal(SIGUSR1);
+    Pause(100);
+    for (const char* bytes : c.writes) {
+      session.Send(bytes);
+      Pause(100);
+    }
+    if (c.row) {
+      EXPECT_TRUE(FrequencyRowIs(session, c.row)) << session.Row(2);
+    } else {
+      EXPECT_TRUE(session.WaitForText(9, 30, "Your Choice Is ? "));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vardeln::harness
