@@ -9,8 +9,8 @@
 // PTY_SOAK_RUNS and PTY_SOAK_FIRST (tools/soak-pty sets them). A failed run prints its number
 // and the actions it took; PTY_SOAK_RUNS=1 PTY_SOAK_FIRST=N runs it alone.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <pty.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -64,16 +64,16 @@ struct Size {
 constexpr Size kSizes[] = {{25, 80}, {24, 80}, {30, 100}, {43, 132}, {20, 60}, {24, 79}, {5, 20}};
 
 const char* const kSequences[] = {
-    "\x1b[A",   "\x1b[B",    "\x1b[C",   "\x1b[D",   "\x1bOA",   "\x1bOD",   "\x1b[H",
-    "\x1b[F",   "\x1b[1~",   "\x1b[4~",  "\x1b[2~",  "\x1b[3~",  "\x1b[5~",  "\x1b[6~",
-    "\x1bOP",   "\x1bOQ",    "\x1b[15~", "\x1b[24~", "\x1b[1;5D", "\x1b[1;5C", "\x1b[1;5F",
-    "\x1b[Z",   "\x1b[99~",  "\x1b[1;2Q", "\x1bx",   "\x1b[200~", "\x1b[M !!", "\x1b]0;t\a",
+    "\x1b[A", "\x1b[B",   "\x1b[C",    "\x1b[D",   "\x1bOA",    "\x1bOD",    "\x1b[H",
+    "\x1b[F", "\x1b[1~",  "\x1b[4~",   "\x1b[2~",  "\x1b[3~",   "\x1b[5~",   "\x1b[6~",
+    "\x1bOP", "\x1bOQ",   "\x1b[15~",  "\x1b[24~", "\x1b[1;5D", "\x1b[1;5C", "\x1b[1;5F",
+    "\x1b[Z", "\x1b[99~", "\x1b[1;2Q", "\x1bx",    "\x1b[200~", "\x1b[M !!", "\x1b]0;t\a",
 };
 
 const char* const kNumbers[] = {
-    "500", "1",    "2",   "3",     "4",    "0",      "-3.5",  "1e3",  "1.5E3", "&HFF",
-    "&O17", "2D2", "+.5", "1e40",  "1e-40", "12345678", ".1875", "90",  "-720",  "3e9",
-    "abc", "1,2",  "5%",  "70000%", "",     "1 5",    "- 2",   "\xe9", "\xc3\xa9", "1e",
+    "500",  "1",   "2",   "3",      "4",     "0",        "-3.5",  "1e3",  "1.5E3",    "&HFF",
+    "&O17", "2D2", "+.5", "1e40",   "1e-40", "12345678", ".1875", "90",   "-720",     "3e9",
+    "abc",  "1,2", "5%",  "70000%", "",      "1 5",      "- 2",   "\xe9", "\xc3\xa9", "1e",
 };
 
 class Generator {
@@ -83,7 +83,8 @@ class Generator {
   std::vector<Action> Actions() {
     std::vector<Action> actions;
     const int count = Pick(20, 120);
-    for (int i = 0; i < count; ++i) actions.push_back(Next());
+    for (int i = 0; i < count; ++i)
+      actions.push_back(Next());
     return actions;
   }
 
@@ -126,7 +127,8 @@ class Generator {
       }
       case 1: {
         std::string paste;  // many lines in one write
-        for (int n = Pick(3, 40); n > 0; --n) paste += Pick(0, 3) == 0 ? Key() : Line();
+        for (int n = Pick(3, 40); n > 0; --n)
+          paste += Pick(0, 3) == 0 ? Key() : Line();
         return {Action::Kind::kType, paste, 0, 0, 0};
       }
       case 2: {
@@ -157,7 +159,8 @@ std::string Describe(const std::vector<Action>& actions) {
         out += "wait " + std::to_string(action.milliseconds) + " ms\n";
         break;
       case Action::Kind::kResize:
-        out += "resize " + std::to_string(action.rows) + "x" + std::to_string(action.columns) + "\n";
+        out +=
+            "resize " + std::to_string(action.rows) + "x" + std::to_string(action.columns) + "\n";
         break;
     }
   }
@@ -183,7 +186,8 @@ void Quiet(PtySession& session) {
 std::string CheckTranscript(const PtySession& session) {
   TerminalEmulator terminal(25, 80);
   OutputChecker checker(OutputChecker::Corner::kUnchecked);
-  if (std::string fault = checker.Feed(terminal, session.transcript()); !fault.empty()) return fault;
+  if (std::string fault = checker.Feed(terminal, session.transcript()); !fault.empty())
+    return fault;
   if (!checker.autowrap()) return "autowrap left off";
   return {};
 }
@@ -217,8 +221,9 @@ void SoakOne(const Settings& settings, long run, const std::filesystem::path& re
   Generator generator(run);
   const std::vector<Action> actions = generator.Actions();
   const bool by_signal = generator.EndsBySignal();
-  SCOPED_TRACE("run " + std::to_string(run) + (by_signal ? ", ends by SIGTERM" : ", ends by the break") +
-               "\n" + Describe(actions));
+  SCOPED_TRACE("run " + std::to_string(run) +
+               (by_signal ? ", ends by SIGTERM" : ", ends by the break") + "\n" +
+               Describe(actions));
 
   const std::filesystem::path report = reports / ("run-" + std::to_string(run));
   PtyOptions options;
@@ -237,9 +242,9 @@ void SoakOne(const Settings& settings, long run, const std::filesystem::path& re
   const ScreenOnFailure dump{session};
   // Until the program has the terminal, the terminal's own line discipline would echo the
   // keys and turn some into signals; the run starts at the first prompt.
-  ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? ") &&
-              session.WaitUntil([&] { return session.Cursor().visible; }))
-      << "no first prompt";
+  ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? ") && session.WaitUntil([&] {
+    return session.Cursor().visible;
+  })) << "no first prompt";
 
   for (const Action& action : actions) {
     if (session.exited()) break;
@@ -278,13 +283,15 @@ void SoakOne(const Settings& settings, long run, const std::filesystem::path& re
     // A fault may have ended the run already; else the break ends it.
     bool prompted = false;
     for (int row = 1; row <= session.screen().rows(); ++row) {
-      if (session.Row(row).find("Hit any key to return to system") != std::string::npos) prompted = true;
+      if (session.Row(row).find("Hit any key to return to system") != std::string::npos)
+        prompted = true;
     }
     if (!prompted && !session.exited()) {
       const std::size_t mark = session.mark();
       session.Send("\x03");
-      ASSERT_TRUE(session.WaitForOutput(mark, "Hit any key to return to system", Milliseconds(10000)) ||
-                  session.exited())
+      ASSERT_TRUE(
+          session.WaitForOutput(mark, "Hit any key to return to system", Milliseconds(10000)) ||
+          session.exited())
           << "no end-of-run prompt after the break";
     }
     // Keys typed during the short pause after the prompt do not count: type until it ends.
@@ -323,8 +330,9 @@ TEST(PtySoak, RandomTypingAtTheTerminal) {
   for (long run = settings.first; run < settings.first + settings.runs; ++run) {
     SoakOne(settings, run, reports);
     if (::testing::Test::HasFailure()) {
-      std::fprintf(stderr, "pty_soak: run %ld failed; PTY_SOAK_RUNS=1 PTY_SOAK_FIRST=%ld repeats it\n",
-                   run, run);
+      std::fprintf(stderr,
+                   "pty_soak: run %ld failed; PTY_SOAK_RUNS=1 PTY_SOAK_FIRST=%ld repeats it\n", run,
+                   run);
       return;
     }
   }
