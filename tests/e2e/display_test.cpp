@@ -8,21 +8,15 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/e2e/roads.h"
 #include "tests/harness/pty_session.h"
 
 namespace vardeln::harness {
 namespace {
 
-const std::string kPrompt = "To Continue Press <ENTER>. ? ";
-constexpr int kPromptRow = 23;
 constexpr const char* kSecondScreen = "Please enter the following data";
 constexpr int kSecondScreenRow = 20;
 constexpr int kSecondScreenColumn = 25;
-
-bool ShowsPrompt(PtySession& session) {
-  return session.WaitForText(kPromptRow, 1, kPrompt) &&
-         session.WaitUntil([&] { return session.Cursor().visible; });
-}
 
 // Lets the program's output of the last moment arrive.
 void Settle(PtySession& session) {

@@ -13,37 +13,16 @@
 
 #include <string>
 
+#include "tests/e2e/roads.h"
 #include "tests/harness/pty_session.h"
 
 namespace vardeln::harness {
 namespace {
 
-const std::string kBar = "\xE2\x95\x91";
-
 // A slot table row from column 28: the depth, blanks up to the print zone at column 43, the
 // width.
 std::string TableCells(const std::string& depth, const std::string& width) {
   return depth + std::string(15 - depth.size(), ' ') + width + " ";
-}
-
-// Through the two opening pauses to the frequency entry on row 2.
-void ToFrequencyEntry(PtySession& session) {
-  ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? "));
-  session.Send("\r");
-  ASSERT_TRUE(session.WaitForText(20, 25, "Please enter the following data"));
-  session.Send("\r");
-  ASSERT_TRUE(session.WaitForText(2, 28, "Resonant Frequency? "));
-  ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().visible; }));
-}
-
-// Keys typed during the short pause of the end-of-run prompt do not count: one is sent every
-// tenth of a second until the program has ended.
-std::optional<ExitStatus> AnswerEndOfRunPrompt(PtySession& session) {
-  for (int i = 0; i < 50; ++i) {
-    session.Send("x");
-    if (auto status = session.WaitForExit(Milliseconds(100))) return status;
-  }
-  return std::nullopt;
 }
 
 TEST(Typing, ARefusedEntryAsksAgainBelowWithoutTheLabel) {

@@ -13,24 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/roads.h"
 #include "tests/harness/pty_session.h"
 
 namespace vardeln::harness {
 namespace {
 
-const std::string kBar = "\xE2\x95\x91";
-const std::string kFirstPrompt = "To Continue Press <ENTER>. ? ";
 // Both opening screens, a frequency, choice 4 and the final entry: the normal end.
 constexpr const char* kNormalEnd = "\r\r500\r4\r\r";
 
 void Pause(int milliseconds) {
   timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
   nanosleep(&pause, nullptr);
-}
-
-bool ShowsFirstPrompt(PtySession& session) {
-  return session.WaitForText(23, 1, kFirstPrompt) &&
-         session.WaitUntil([&] { return session.Cursor().visible; });
 }
 
 // The terminal as a shell wants it back: the modes of before, the cursor shown, autowrap on.
@@ -76,7 +70,7 @@ TEST(Signals, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
   for (const int signal_number : DefaultEndsTheProcessSignals()) {
     SCOPED_TRACE(strsignal(signal_number));
     PtySession session;
-    ASSERT_TRUE(ShowsFirstPrompt(session));
+    ASSERT_TRUE(ShowsPrompt(session));
     session.Signal(signal_number);
     const auto status = session.WaitForExit();
     ASSERT_TRUE(status) << "still running";
@@ -91,7 +85,7 @@ TEST(Signals, ThoseIgnoredAtTheStartStayIgnored) {
     for (const int s : ignored)
       signal(s, SIG_IGN);
   }));
-  ASSERT_TRUE(ShowsFirstPrompt(session));
+  ASSERT_TRUE(ShowsPrompt(session));
   for (const int s : ignored)
     session.Signal(s);
   session.Send(kNormalEnd);
@@ -174,7 +168,7 @@ TEST(BlockedOutput, AStandardOutputNobodyReadsGivesWayToAStop) {
 // until its writes block.
 TEST(BlockedOutput, ATerminalThatDoesNotReadGivesWayToATerminatingSignal) {
   PtySession session;
-  ASSERT_TRUE(ShowsFirstPrompt(session));
+  ASSERT_TRUE(ShowsPrompt(session));
   for (int i = 0; i < 200 && session.UnreadTerminalBytes() < 32 * 1024; ++i) {
     session.Resize(i % 2 == 0 ? 26 : 25, 80);
     Pause(10);
@@ -189,16 +183,6 @@ TEST(BlockedOutput, ATerminalThatDoesNotReadGivesWayToATerminatingSignal) {
   ASSERT_TRUE(status) << "still blocked";
   EXPECT_EQ(status->signal, SIGTERM);
   EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
-}
-
-// Through the two opening pauses to the frequency entry on row 2.
-void ToFrequencyEntry(PtySession& session) {
-  ASSERT_TRUE(ShowsFirstPrompt(session));
-  session.Send("\r");
-  ASSERT_TRUE(session.WaitForText(20, 25, "Please enter the following data"));
-  session.Send("\r");
-  ASSERT_TRUE(session.WaitForText(2, 28, "Resonant Frequency? "));
-  ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().visible; }));
 }
 
 bool FrequencyRowIs(PtySession& session, const std::string& typed) {

@@ -10,17 +10,16 @@
 #include <sstream>
 #include <string>
 
+#include "tests/e2e/roads.h"
 #include "tests/harness/pty_session.h"
 
 namespace vardeln::harness {
 namespace {
 
-const std::string kPrompt = "To Continue Press <ENTER>. ? ";
 const std::string kTitle = "  -- VARDELN --  ";
 constexpr int kTitleRow = 2;
 constexpr int kTitleColumn = 20;
 constexpr int kBottomRow = 22;
-constexpr int kPromptRow = 23;
 // Through both opening screens to the menu, choice 4 and the final entry: the normal end. The
 // final entry stands on row 23, so the shell's prompt belongs on row 24.
 constexpr const char* kNormalEnd = "\r\r500\r4\r\r";
@@ -37,12 +36,6 @@ std::string Repeat(const std::string& s, int n) {
 
 const std::string kTopRule = "\xE2\x95\x94" + Repeat("\xE2\x95\x90", 77) + "\xE2\x95\x97";
 const std::string kBottomRule = "\xE2\x95\x9A" + Repeat("\xE2\x95\x90", 77) + "\xE2\x95\x9D";
-const std::string kBar = "\xE2\x95\x91";
-
-bool ShowsPrompt(PtySession& session) {
-  return session.WaitForText(kPromptRow, 1, kPrompt) &&
-         session.WaitUntil([&] { return session.Cursor().visible; });
-}
 
 // The whole first screen as an 80-column terminal shows it.
 void ExpectFrame(const PtySession& session) {
@@ -90,18 +83,13 @@ void ExpectGivenBack(PtySession& session, int row, bool screen_stays = true) {
   }
 }
 
-// Answers "Hit any key to return to system": keys typed during its short pause do not count,
-// so one is sent every tenth of a second until the program has ended.
-std::optional<ExitStatus> AnswerEndOfRunPrompt(PtySession& session) {
+// Answers "Hit any key to return to system" once it shows on row 24 or 23.
+std::optional<ExitStatus> AnswerShownEndOfRunPrompt(PtySession& session) {
   if (!session.WaitForRowContaining(kPromptRow + 1, "Hit any key to return to system") &&
       !session.WaitForRowContaining(kPromptRow, "Hit any key to return to system")) {
     return std::nullopt;
   }
-  for (int i = 0; i < 50; ++i) {
-    session.Send("x");
-    if (auto status = session.WaitForExit(Milliseconds(100))) return status;
-  }
-  return std::nullopt;
+  return AnswerEndOfRunPrompt(session);
 }
 
 TEST(TerminalScreen, FrameAtTheTopLeftOfEverySizeThatHoldsIt) {
@@ -173,7 +161,7 @@ TEST(TerminalScreen, EveryWayOutGivesTheTerminalBack) {
       // "*Break*" at the cursor, then the end-of-run prompt on the next row; its line end
       // after the key scrolls the text area by one row.
       ASSERT_TRUE(session.WaitForText(kPromptRow, 30, "*Break*"));
-      status = AnswerEndOfRunPrompt(session);
+      status = AnswerShownEndOfRunPrompt(session);
       ASSERT_TRUE(status) << "still running";
       EXPECT_EQ(session.Text(kPromptRow - 1, 30, 7), "*Break*");
       EXPECT_EQ(session.Text(kPromptRow, 1, 31), "Hit any key to return to system");

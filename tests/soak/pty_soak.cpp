@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/roads.h"
 #include "tests/harness/pty_session.h"
 #include "tests/harness/screen_check.h"
 
@@ -242,9 +243,7 @@ void SoakOne(const Settings& settings, long run, const std::filesystem::path& re
   const ScreenOnFailure dump{session};
   // Until the program has the terminal, the terminal's own line discipline would echo the
   // keys and turn some into signals; the run starts at the first prompt.
-  ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? ") && session.WaitUntil([&] {
-    return session.Cursor().visible;
-  })) << "no first prompt";
+  ASSERT_TRUE(ShowsPrompt(session)) << "no first prompt";
 
   for (const Action& action : actions) {
     if (session.exited()) break;
