@@ -1,27 +1,26 @@
 // The program's numbers: singles, evaluated through a 64-bit-significand intermediate format.
 //
 // Every program variable and constant is a Single. An expression is evaluated in Extended,
-// the x87 double-extended format (64-bit significand, 15-bit exponent), rounding to nearest
-// even after every operation, and becomes a Single again only through Store. Faults are
-// decided here, by the program, never by the hardware's sticky flags:
+// a binary format made in software, the same bits on every machine: a sign, a 15-bit exponent
+// with bias 16383 and a 64-bit significand with an explicit leading bit (the layout of the x87
+// double-extended format). Zero and subnormals are kept; there are no infinities and no NaNs.
+// Every operation rounds once, to nearest with ties to even; a result becomes a Single again
+// only through Store. Faults:
 //   nonzero / 0          -> Fault 11 (Division by zero)
-//   0 / 0                -> Fault 6 (Overflow; the invalid operation is reported so)
-//   a result beyond the format's range -> Fault 6
+//   0 / 0, square root of a negative value -> Fault 6 (Overflow; invalid operations are
+//                                             reported so)
+//   a result beyond the format's range (2^16384 or more in magnitude) -> Fault 6
 //   Store of |x| >= 2^128 - 2^103      -> Fault 6
-// Underflow and inexact results are silent; subnormals are kept.
+// Underflow and inexact results are silent.
 #pragma once
 
-#include <cmath>
+#include <bit>
+#include <compare>
+#include <cstdint>
 #include <limits>
 
 #include "runtime/fault.h"
 
-#if !defined(__x86_64__) || !(defined(__GNUC__) || defined(__clang__))
-#error "vardeln needs x86-64 with GCC or Clang: its intermediate format is the x87 long double."
-#endif
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
-              "long double must be the x87 double-extended format with a 64-bit significand");
 static_assert(std::numeric_limits<float>::is_iec559, "float must be IEEE 754 binary32");
 
 namespace vardeln::runtime {
@@ -30,43 +29,94 @@ using Single = float;
 
 class Extended {
  public:
+  static constexpr int kExponentBias = 16383;
+  // The largest biased exponent; 32767 is left unused, since the format has no infinities.
+  static constexpr unsigned kMaxBiasedExponent = 32766;
+  static constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63;
+
   constexpr Extended() = default;
   // Load: every single converts exactly.
-  constexpr Extended(Single value) : value_(value) {}  // NOLINT(google-explicit-constructor)
+  constexpr Extended(Single value);  // NOLINT(google-explicit-constructor)
 
-  static constexpr Extended FromRaw(long double value) {
+  // A value from its fields. Normal values (biased exponent 1 to 32766) have the leading bit
+  // set; zero and subnormals have biased exponent 0 and the leading bit clear.
+  static constexpr Extended FromFields(bool negative, unsigned biased_exponent,
+                                       std::uint64_t significand) {
     Extended e;
-    e.value_ = value;
+    e.significand_ = significand;
+    e.sign_exponent_ = static_cast<std::uint16_t>((negative ? 0x8000U : 0U) | biased_exponent);
     return e;
   }
-  constexpr long double raw() const { return value_; }
+  // Integers convert exactly: 64 bits fit the significand.
+  static Extended FromInteger(std::int64_t value);
+  static Extended FromUnsigned(std::uint64_t value);
+  // An IEEE 754 double, given by its encoding; exact. Infinities and NaNs are Fault 6.
+  static Extended FromDoubleBits(std::uint64_t bits);
 
-  friend Extended operator+(Extended a, Extended b) { return Checked(a.value_ + b.value_); }
-  friend Extended operator-(Extended a, Extended b) { return Checked(a.value_ - b.value_); }
-  friend Extended operator*(Extended a, Extended b) { return Checked(a.value_ * b.value_); }
-  friend Extended operator/(Extended a, Extended b) {
-    if (b.value_ == 0.0L) throw Fault(a.value_ == 0.0L ? kOverflow : kDivisionByZero);
-    return Checked(a.value_ / b.value_);
+  constexpr bool negative() const { return (sign_exponent_ & 0x8000U) != 0; }
+  constexpr unsigned biased_exponent() const { return sign_exponent_ & 0x7FFFU; }
+  constexpr std::uint64_t significand() const { return significand_; }
+  // Bit 15 the sign, bits 0 to 14 the biased exponent, as the x87 stores them.
+  constexpr std::uint16_t sign_exponent() const { return sign_exponent_; }
+  constexpr bool is_zero() const { return significand_ == 0; }
+
+  friend Extended operator+(Extended a, Extended b);
+  friend Extended operator-(Extended a, Extended b);
+  friend Extended operator*(Extended a, Extended b);
+  friend Extended operator/(Extended a, Extended b);
+  friend constexpr Extended operator-(Extended a) {
+    Extended e = a;
+    e.sign_exponent_ ^= 0x8000U;
+    return e;
   }
-  friend Extended operator-(Extended a) { return FromRaw(-a.value_); }
+
+  // Exact comparison; +0 and -0 are equal.
+  friend bool operator==(Extended a, Extended b);
+  friend std::weak_ordering operator<=>(Extended a, Extended b);
 
  private:
-  static Extended Checked(long double result) {
-    if (!std::isfinite(result)) throw Fault(kOverflow);
-    return FromRaw(result);
-  }
-
-  long double value_ = 0.0L;
+  std::uint64_t significand_ = 0;
+  std::uint16_t sign_exponent_ = 0;
 };
 
-// The smallest magnitude that rounds beyond the largest single: 2^128 - 2^103.
-inline constexpr long double kSingleOverflowThreshold = 0x1.ffffffp127L;
-
-// Store: round to the nearest single (ties to even), or fault with error 6.
-inline Single Store(Extended value) {
-  const long double v = value.raw();
-  if (v >= kSingleOverflowThreshold || v <= -kSingleOverflowThreshold) throw Fault(kOverflow);
-  return static_cast<Single>(v);
+constexpr Extended::Extended(Single value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const bool negative = (bits >> 31) != 0;
+  const unsigned exponent = (bits >> 23) & 0xFFU;
+  const std::uint32_t fraction = bits & 0x7FFFFFU;
+  if (exponent == 0xFFU) throw Fault(kOverflow);  // no single of the program is infinite
+  if (exponent == 0 && fraction == 0) {
+    *this = FromFields(negative, 0, 0);
+    return;
+  }
+  if (exponent == 0) {
+    // A subnormal single, fraction * 2^-149, is a normal value here.
+    const int shift = std::countl_zero(fraction) + 32;
+    *this = FromFields(negative, static_cast<unsigned>(kExponentBias - 126 - (shift - 40)),
+                       std::uint64_t{fraction} << shift);
+    return;
+  }
+  *this = FromFields(negative, exponent - 127 + kExponentBias,
+                     (std::uint64_t{fraction} | 0x800000U) << 40);
 }
+
+// The square root, rounded once. sqrt(-0) is -0.
+Extended SquareRoot(Extended x);
+
+enum class IntegralRounding : std::uint8_t { kNearestEven, kDown };
+
+// x rounded to an integer in the format; the sign of a zero result is that of x.
+Extended RoundToIntegral(Extended x, IntegralRounding rounding);
+
+// x * 2^n, rounded once (only a result in the subnormal range is inexact).
+Extended ScaleByPowerOfTwo(Extended x, int n);
+
+// Store: round to the nearest single (ties to even), or fault with error 6 from
+// 2^128 - 2^103 on.
+Single Store(Extended value);
+
+// The nearest double (ties to even, subnormal doubles included), as its IEEE 754 encoding.
+// A value that rounds beyond the largest double is Fault 6.
+std::uint64_t DoubleBits(Extended value);
 
 }  // namespace vardeln::runtime

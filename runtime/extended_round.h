@@ -1,0 +1,70 @@
+// The one rounding routine of the number format: an exact binary value, given as a 128-bit
+// integer times a power of two with a sticky bit for anything nonzero below it, rounded to
+// nearest with ties to even into a binary format of given precision and exponent range.
+// Subnormal results are rounded once, at their own last place.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "runtime/extended.h"
+#include "runtime/uint128.h"
+
+namespace vardeln::runtime {
+
+// significand * 2^exponent, plus less than one unit of the significand's last bit when sticky.
+// A zero significand with sticky clear is zero; sticky needs a nonzero significand.
+struct Unrounded {
+  bool negative = false;
+  int exponent = 0;
+  Uint128 significand = 0;
+  bool sticky = false;
+};
+
+struct BinaryFormat {
+  int precision;       // significand bits, the leading bit included
+  int min_exponent;    // the exponent of the last significand bit of the subnormals
+  int limit_exponent;  // every finite value lies below 2^limit_exponent
+};
+
+inline constexpr BinaryFormat kExtendedFormat{64, -16445, 16384};
+inline constexpr BinaryFormat kDoubleFormat{53, -1074, 1024};
+inline constexpr BinaryFormat kSingleFormat{24, -149, 128};
+
+// The rounded value: significand * 2^exponent with a significand below 2^precision, at least
+// 2^(precision - 1) unless the exponent is min_exponent (a subnormal or zero). overflow: the
+// rounded magnitude reaches 2^limit_exponent.
+struct Rounded {
+  bool negative;
+  int exponent;
+  std::uint64_t significand;
+  bool overflow;
+};
+
+Rounded RoundToFormat(const Unrounded& value, BinaryFormat format);
+
+// Rounded into the intermediate format; beyond its range is Fault 6.
+Extended RoundToExtended(const Unrounded& value);
+
+// The exact value of x as significand * 2^exponent (significand as stored).
+struct ExactValue {
+  bool negative;
+  int exponent;
+  std::uint64_t significand;
+};
+
+constexpr ExactValue Decompose(Extended x) {
+  const int biased = x.biased_exponent() == 0 ? 1 : static_cast<int>(x.biased_exponent());
+  return {x.negative(), biased - Extended::kExponentBias - 63, x.significand()};
+}
+
+// The same with the significand's leading bit at bit 63; x is not zero.
+constexpr ExactValue Normalise(Extended x) {
+  ExactValue v = Decompose(x);
+  const int shift = std::countl_zero(v.significand);
+  v.significand <<= shift;
+  v.exponent -= shift;
+  return v;
+}
+
+}  // namespace vardeln::runtime

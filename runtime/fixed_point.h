@@ -1,0 +1,100 @@
+// The two fixed-point arithmetics that Power's and Sine's transcendental steps are evaluated
+// in: FixedPoint128, 126 fraction bits in one 128-bit integer (the fast first attempt), and
+// WideFixedPoint, 64n - 2 fraction bits in n limbs (each wider attempt after it). Both hold
+// unsigned values below 4 and truncate every product and quotient, so each operation is off
+// by less than one unit of the last place (an ulp). The series of series.h are written once
+// for both.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "runtime/limbs.h"
+#include "runtime/uint128.h"
+
+namespace vardeln::runtime {
+
+class FixedPoint128 {
+ public:
+  using Value = Uint128;
+  static constexpr int kFractionBits = 126;
+
+  int fraction_bits() const { return kFractionBits; }
+  Value One() const { return Uint128{1} << kFractionBits; }
+  // m * 2^-64, exact.
+  Value FromFraction64(std::uint64_t m) const { return static_cast<Uint128>(m) << 62; }
+  // units * 2^-scale, exact; scale at most 126, the value below 4.
+  Value FromUnits(Uint128 units, int scale) const { return units << (kFractionBits - scale); }
+  Value Add(Value a, Value b) const { return a + b; }
+  Value Subtract(Value a, Value b) const { return a - b; }
+  Value ShiftRight(Value a, int n) const { return n >= 128 ? 0 : a >> n; }
+  bool Less(Value a, Value b) const { return a < b; }
+  bool IsZero(Value a) const { return a == 0; }
+  // The leading zero bits below the integer part: a < 2^-z.
+  int FractionLeadingZeros(Value a) const { return CountLeadingZeros(a) - 2; }
+
+  Value Multiply(Value a, Value b) const {
+    const Uint128 low = Multiply64(Low64(a), Low64(b));
+    const Uint128 cross1 = Multiply64(High64(a), Low64(b));
+    const Uint128 cross2 = Multiply64(Low64(a), High64(b));
+    const Uint128 high = Multiply64(High64(a), High64(b));
+    const Uint128 middle = static_cast<Uint128>(High64(low)) + Low64(cross1) + Low64(cross2);
+    const Uint128 upper = high + High64(cross1) + High64(cross2) + High64(middle);
+    // bits 126 and up of the 256-bit product
+    return (upper << 2) | (Low64(middle) >> 62);
+  }
+  Value Divide(Value a, Value b) const;
+  Value DivideSmall(Value a, std::uint64_t d) const { return a / d; }
+
+  // 1 / (2k + 1) and 1 / k!, from tables made at compile time.
+  Value OddReciprocal(int k) const;
+  Value InverseFactorial(int k) const;
+  // ln 2 and 2 / ln 2, to the last bit (exact bit patterns).
+  Value Ln2() const { return Make128(0x2C5C85FDF473DE6AU, 0xF278ECE600FCBDABU); }
+  Value TwoOverLn2() const { return Make128(0xB8AA3B295C17F0BBU, 0xBE87FED0691D3E88U); }
+
+  // The value's limbs, low first.
+  std::array<std::uint64_t, 2> ToLimbs(Value a) const { return {Low64(a), High64(a)}; }
+  // The bound on each step's error, in ulps, that the steps of transcendental.h may rely on.
+  std::uint64_t ErrorScale() const { return 1; }
+};
+
+class WideFixedPoint {
+ public:
+  using Value = std::vector<std::uint64_t>;
+
+  // n limbs of which 64n - 2 bits are fraction; n at least 3.
+  explicit WideFixedPoint(int limbs);
+
+  int fraction_bits() const { return 64 * limbs_ - 2; }
+  int limbs() const { return limbs_; }
+  Value One() const;
+  Value FromFraction64(std::uint64_t m) const;
+  Value FromUnits(Uint128 units, int scale) const;
+  Value Add(Value a, const Value& b) const;
+  Value Subtract(Value a, const Value& b) const;
+  Value ShiftRight(Value a, int n) const;
+  bool Less(const Value& a, const Value& b) const;
+  bool IsZero(const Value& a) const;
+  int FractionLeadingZeros(const Value& a) const;
+  Value Multiply(const Value& a, const Value& b) const;
+  Value Divide(const Value& a, const Value& b) const;
+  Value DivideSmall(Value a, std::uint64_t d) const;
+  Value OddReciprocal(int k) const;
+  Value InverseFactorial(int k) const;
+  const Value& Ln2() const { return ln2_; }
+  const Value& TwoOverLn2() const { return two_over_ln2_; }
+  const Value& ToLimbs(const Value& a) const { return a; }
+  // ln 2 is summed from a series here, so its error grows with the precision; steps scale
+  // their bounds by this.
+  std::uint64_t ErrorScale() const { return static_cast<std::uint64_t>(fraction_bits()); }
+
+ private:
+  int limbs_;
+  Value ln2_;
+  Value two_over_ln2_;
+};
+
+}  // namespace vardeln::runtime

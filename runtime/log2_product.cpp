@@ -1,0 +1,99 @@
+// y * log2|x|. With |x| = m * 2^e and m in [sqrt(1/2), sqrt(2)), log2|x| = e + log2 m and
+//   log2 m = (2 / ln 2) * atanh(s),  s = (m - 1) / (m + 1),  |s| < 0.172,
+// atanh(s) summed as s times a series in s^2. When e is 0 the result is kept relative to s,
+// so that an x next to 1 loses nothing to the fixed point.
+#include <array>
+
+#include "runtime/correct_rounding.h"
+#include "runtime/fixed_point.h"
+#include "runtime/series.h"
+#include "runtime/transcendental.h"
+
+namespace vardeln::runtime {
+namespace {
+
+// floor(sqrt(2) * 2^63): significands above it are taken as m / 2 with e + 1.
+constexpr std::uint64_t kSqrt2Significand = 0xB504F333F9DE6484U;
+
+// Each result below is off by at most this many ulps (times the arithmetic's ErrorScale):
+// about 30 for 126 fraction bits, far more room than the error analysis needs.
+constexpr std::uint64_t kErrorUlps = 256;
+
+template <class A>
+std::optional<Rounded> Attempt(const A& a, const ExactValue& y, const ExactValue& x) {
+  // |x| = (x.significand / 2^63) * 2^e, then m = that significand over 2^63 or over 2^64.
+  int e = x.exponent + 63;
+  Uint128 numerator = 0;  // |m - 1| and m + 1, both in units of 2^-64
+  Uint128 denominator = 0;
+  bool s_negative = false;
+  if (x.significand > kSqrt2Significand) {
+    ++e;
+    numerator = (Uint128{1} << 64) - x.significand;
+    denominator = (Uint128{1} << 64) + x.significand;
+    s_negative = true;
+  } else {
+    numerator = (static_cast<Uint128>(x.significand) - (Uint128{1} << 63)) << 1;
+    denominator = (static_cast<Uint128>(x.significand) + (Uint128{1} << 63)) << 1;
+  }
+  // s * 2^shift in [1/8, 1): the numerator's leading bit moved to bit 63.
+  const int shift = CountLeadingZeros(numerator) - 64;
+  const typename A::Value s_scaled =
+      a.Divide(a.FromUnits(numerator << shift, 64), a.FromUnits(denominator, 64));
+  const typename A::Value s = a.ShiftRight(s_scaled, shift);
+  const typename A::Value ratio =  // (2 / ln 2) * atanh(s) / s
+      a.Multiply(series::AtanhOverArgument(a, a.Multiply(s, s)), a.TwoOverLn2());
+
+  Approximation t;
+  t.fraction_bits = a.fraction_bits();
+  t.error = kErrorUlps * a.ErrorScale();
+  t.multiplier = y.significand;
+  typename A::Value magnitude;
+  if (e == 0) {
+    // log2 m = s * ratio, kept relative to s.
+    magnitude = a.Multiply(s_scaled, ratio);
+    t.negative = y.negative != s_negative;
+    t.exponent = y.exponent - shift - a.fraction_bits();
+  } else {
+    // log2|x| = e + log2 m with |log2 m| <= 1/2: |e| + |log2 m| or (|e| - 1) + (1 - |log2 m|).
+    const typename A::Value log2_m = a.Multiply(s, ratio);
+    const bool e_negative = e < 0;
+    const auto e_magnitude = static_cast<std::uint64_t>(e_negative ? -e : e);
+    if (s_negative == e_negative) {
+      t.integer = e_magnitude;
+      magnitude = log2_m;
+    } else {
+      t.integer = e_magnitude - 1;
+      magnitude = a.Subtract(a.One(), log2_m);
+    }
+    t.negative = y.negative != e_negative;
+    t.exponent = y.exponent - a.fraction_bits();
+  }
+  const auto limbs = a.ToLimbs(magnitude);
+  t.fraction = limbs;
+  return RoundIfCertain(t);
+}
+
+}  // namespace
+
+ProductWithLog2 YLog2X(Extended y, Extended x) {
+  const ExactValue yv = Normalise(y);
+  const ExactValue xv = Normalise(x);
+  if (xv.significand == Extended::kLeadingBit) {
+    // |x| is a power of two: log2|x| is the integer e, and y * e one rounded product.
+    const Extended e = Extended::FromInteger(xv.exponent + 63);
+    if (e.is_zero()) return {false, Extended::FromFields(y.negative(), 0, 0)};
+    const ExactValue ev = Normalise(e);
+    const Rounded r = RoundToFormat({yv.negative != ev.negative, yv.exponent + ev.exponent,
+                                     Multiply64(yv.significand, ev.significand), false},
+                                    kExtendedFormat);
+    if (r.overflow) return {true, Extended::FromFields(r.negative, 0, 0)};
+    return {false, RoundToExtended({r.negative, r.exponent, r.significand, false})};
+  }
+  std::optional<Rounded> r = Attempt(FixedPoint128{}, yv, xv);
+  for (int limbs = 4; !r; limbs *= 2)
+    r = Attempt(WideFixedPoint(limbs), yv, xv);
+  if (r->overflow) return {true, Extended::FromFields(r->negative, 0, 0)};
+  return {false, RoundToExtended({r->negative, r->exponent, r->significand, false})};
+}
+
+}  // namespace vardeln::runtime
