@@ -30,10 +30,11 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& g) {
 
 }  // namespace
 
-Extended TwoToTheMinusOne(Extended g) {
+Extended TwoToTheMinusOne(Extended g, FirstAttempt first) {
   if (g.is_zero()) return g;
   const ExactValue gv = Normalise(g);
-  std::optional<Rounded> r = Attempt(FixedPoint128{}, gv);
+  std::optional<Rounded> r;
+  if (first == FirstAttempt::kFixedPoint128) r = Attempt(FixedPoint128{}, gv);
   for (int limbs = 4; !r; limbs *= 2)
     r = Attempt(WideFixedPoint(limbs), gv);
   return RoundToExtended({false, r->exponent, r->significand, false});

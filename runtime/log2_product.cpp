@@ -75,7 +75,7 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& y, const ExactValue
 
 }  // namespace
 
-ProductWithLog2 YLog2X(Extended y, Extended x) {
+ProductWithLog2 YLog2X(Extended y, Extended x, FirstAttempt first) {
   const ExactValue yv = Normalise(y);
   const ExactValue xv = Normalise(x);
   if (xv.significand == Extended::kLeadingBit) {
@@ -89,7 +89,8 @@ ProductWithLog2 YLog2X(Extended y, Extended x) {
     if (r.overflow) return {true, Extended::FromFields(r.negative, 0, 0)};
     return {false, RoundToExtended({r.negative, r.exponent, r.significand, false})};
   }
-  std::optional<Rounded> r = Attempt(FixedPoint128{}, yv, xv);
+  std::optional<Rounded> r;
+  if (first == FirstAttempt::kFixedPoint128) r = Attempt(FixedPoint128{}, yv, xv);
   for (int limbs = 4; !r; limbs *= 2)
     r = Attempt(WideFixedPoint(limbs), yv, xv);
   if (r->overflow) return {true, Extended::FromFields(r->negative, 0, 0)};

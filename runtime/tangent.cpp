@@ -33,10 +33,11 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& r) {
 
 }  // namespace
 
-Extended Tangent(Extended r) {
+Extended Tangent(Extended r, FirstAttempt first) {
   if (r.is_zero()) return r;
   const ExactValue rv = Normalise(r);
-  std::optional<Rounded> t = Attempt(FixedPoint128{}, rv);
+  std::optional<Rounded> t;
+  if (first == FirstAttempt::kFixedPoint128) t = Attempt(FixedPoint128{}, rv);
   for (int limbs = 4; !t; limbs *= 2)
     t = Attempt(WideFixedPoint(limbs), rv);
   return RoundToExtended({false, t->exponent, t->significand, false});

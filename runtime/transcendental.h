@@ -5,9 +5,15 @@
 // Exact cases are found before: log2 of a power of two, 2^0 - 1 and tan 0.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/extended.h"
 
 namespace vardeln::runtime {
+
+// Where the evaluation starts: the 128-bit fixed point, or (for checking the wider
+// arithmetic on its own) straight away with 4 limbs.
+enum class FirstAttempt : std::uint8_t { kFixedPoint128, kWide };
 
 struct ProductWithLog2 {
   bool beyond_range;  // the rounded product lies beyond the format (only its sign is kept)
@@ -15,12 +21,13 @@ struct ProductWithLog2 {
 };
 
 // y * log2|x| as one operation, for nonzero x and y.
-ProductWithLog2 YLog2X(Extended y, Extended x);
+ProductWithLog2 YLog2X(Extended y, Extended x,
+                       FirstAttempt first = FirstAttempt::kFixedPoint128);
 
 // 2^g - 1 for 0 <= g <= 1/2.
-Extended TwoToTheMinusOne(Extended g);
+Extended TwoToTheMinusOne(Extended g, FirstAttempt first = FirstAttempt::kFixedPoint128);
 
 // tan r for 0 <= r < 1.
-Extended Tangent(Extended r);
+Extended Tangent(Extended r, FirstAttempt first = FirstAttempt::kFixedPoint128);
 
 }  // namespace vardeln::runtime

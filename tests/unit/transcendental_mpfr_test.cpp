@@ -1,0 +1,181 @@
+// The transcendental steps of Power and Sine against MPFR's correctly rounded log2, exp2 and
+// tan, bit for bit: on the program's own operands (the squares of every frequency from 1 to
+// 20,000 Hz and of typed hole diameters, the sines of 0.01745 times every included angle from
+// -720 to 720 degrees in steps of 0.01), on random operands, and on the wider arithmetic alone.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "runtime/extended_round.h"
+#include "runtime/math_functions.h"
+#include "runtime/transcendental.h"
+#include "tests/reference/extended_checks.h"
+#include "tests/reference/transcendental_reference.h"
+
+namespace vardeln::reference {
+namespace {
+
+using runtime::FirstAttempt;
+
+// The single nearest to a short decimal, as the number syntax holds it.
+runtime::Single Typed(int thousandths) {
+  return std::strtof((std::to_string(thousandths / 1000) + "." +
+                      std::to_string(1000 + thousandths % 1000).substr(1))
+                         .c_str(),
+                     nullptr);
+}
+
+void ExpectYLog2X(Extended y, Extended x, FirstAttempt first = FirstAttempt::kFixedPoint128) {
+  const std::optional<Extended> expected = MpfrYLog2X(y, x);
+  const runtime::ProductWithLog2 got = runtime::YLog2X(y, x, first);
+  ASSERT_EQ(got.beyond_range, !expected.has_value()) << Describe(y) << " log2 " << Describe(x);
+  if (expected) {
+    ASSERT_TRUE(SameBits(got.value, *expected))
+        << Describe(y) << " log2 " << Describe(x) << ": expected " << Describe(*expected)
+        << ", got " << Describe(got.value);
+  }
+}
+
+void ExpectTwoToTheMinusOne(Extended g, FirstAttempt first = FirstAttempt::kFixedPoint128) {
+  const Extended expected = MpfrTwoToTheMinusOne(g);
+  const Extended got = runtime::TwoToTheMinusOne(g, first);
+  ASSERT_TRUE(SameBits(got, expected)) << "2^" << Describe(g) << " - 1: expected "
+                                       << Describe(expected) << ", got " << Describe(got);
+}
+
+void ExpectTangent(Extended r, FirstAttempt first = FirstAttempt::kFixedPoint128) {
+  const Extended expected = MpfrTangent(r);
+  const Extended got = runtime::Tangent(r, first);
+  ASSERT_TRUE(SameBits(got, expected))
+      << "tan " << Describe(r) << ": expected " << Describe(expected) << ", got " << Describe(got);
+}
+
+// Power's steps with the reference in place of each transcendental one.
+Extended ReferencePower(Extended x, Extended y) {
+  const Extended t = *MpfrYLog2X(y, x);
+  const Extended n = runtime::RoundToIntegral(t, runtime::IntegralRounding::kNearestEven);
+  const Extended f = t - n;
+  Extended result = MpfrTwoToTheMinusOne(f.negative() ? -f : f) + Extended(1.0F);
+  if (f.negative() && !f.is_zero()) result = Extended(1.0F) / result;
+  const runtime::ExactValue nv = runtime::Decompose(n);
+  const auto magnitude = static_cast<int>(nv.exponent <= -64 ? 0 : nv.significand >> -nv.exponent);
+  return runtime::ScaleByPowerOfTwo(result, nv.negative ? -magnitude : magnitude);
+}
+
+void ExpectSquare(runtime::Single base) {
+  // Every step, then the whole of Power.
+  const Extended x(base);
+  const Extended y(2.0F);
+  ExpectYLog2X(y, x);
+  const Extended t = runtime::YLog2X(y, x).value;
+  const Extended f = t - runtime::RoundToIntegral(t, runtime::IntegralRounding::kNearestEven);
+  ExpectTwoToTheMinusOne(f.negative() ? -f : f);
+  const Extended expected = ReferencePower(x, y);
+  const Extended got = runtime::Power(x, y);
+  ASSERT_TRUE(SameBits(got, expected))
+      << "Power(" << base << ", 2): expected " << Describe(expected) << ", got " << Describe(got);
+}
+
+TEST(TranscendentalAgainstMpfr, SquaresOfEveryFrequency) {
+  for (int hertz = 1; hertz <= 20000; ++hertz)
+    ExpectSquare(static_cast<runtime::Single>(hertz));
+  ExpectSquare(2160.0F);
+}
+
+TEST(TranscendentalAgainstMpfr, SquaresOfTypedHoleDiameters) {
+  // 0.001 to 3 inches in thousandths, as typed.
+  for (int thousandths = 1; thousandths <= 3000; ++thousandths)
+    ExpectSquare(Typed(thousandths));
+}
+
+// Sine's steps: the exact reduction, then tan r against MPFR, then the whole of Sine with
+// the reference tangent.
+TEST(TranscendentalAgainstMpfr, SinesOfEveryIncludedAngle) {
+  const Extended degrees_to_radians(0.01745F);
+  const Extended quarter_pi = Extended::FromFields(false, 16382, 0xC90FDAA22168C235U);
+  Mpfr exact_quarter(64), angle_mpfr(64), remainder(64), quotient(64);
+  Set(exact_quarter.get(), quarter_pi);
+  for (int hundredths = -72000; hundredths <= 72000; ++hundredths) {
+    const runtime::Single angle = static_cast<runtime::Single>(hundredths) / 100.0F;
+    const Extended x = degrees_to_radians * Extended(angle);
+    if (x.is_zero()) continue;
+    // The reduction by MPFR: r = |x| - q * C exactly (both fit 64 bits), q = trunc(|x| / C).
+    Set(angle_mpfr.get(), x.negative() ? -x : x);
+    mpfr_div(quotient.get(), angle_mpfr.get(), exact_quarter.get(), MPFR_RNDZ);
+    mpfr_trunc(quotient.get(), quotient.get());
+    mpfr_fms(remainder.get(), quotient.get(), exact_quarter.get(), angle_mpfr.get(), MPFR_RNDN);
+    mpfr_neg(remainder.get(), remainder.get(), MPFR_RNDN);
+    const auto octant = static_cast<unsigned>(mpfr_get_ui(quotient.get(), MPFR_RNDN) & 7U);
+    Extended r = *Get(remainder.get());
+    if ((octant & 1U) != 0) r = quarter_pi - r;
+    ExpectTangent(r);
+
+    Extended y = MpfrTangent(r);
+    Extended x_part(1.0F);
+    if (octant == 1 || octant == 2 || octant == 5 || octant == 6) std::swap(y, x_part);
+    if (octant >= 4) y = -y;
+    Extended expected = y / runtime::SquareRoot(x_part * x_part + y * y);
+    if (x.negative()) expected = -expected;
+    const Extended got = runtime::Sine(x);
+    ASSERT_TRUE(SameBits(got, expected)) << "Sine(0.01745 * " << angle << "): expected "
+                                         << Describe(expected) << ", got " << Describe(got);
+  }
+}
+
+TEST(TranscendentalAgainstMpfr, RandomOperands) {
+  OperandSource source(7);
+  for (int i = 0; i < 3000; ++i) {
+    // x anywhere, also next to 1; y of moderate size, so that t stays normal.
+    Extended x = source.Operand();
+    if (x.is_zero() || x.biased_exponent() == 0) continue;
+    if (i % 4 == 0)
+      x = Canonical(
+          false, 16383 - (source.Bits() & 1U),
+          source.Bits() | (source.Bits() % 2 == 0 ? 0 : ~std::uint64_t{0} >> (source.Bits() % 64)));
+    const Extended y =
+        Canonical((source.Bits() & 1U) != 0, static_cast<unsigned>(16383 - 40 + source.Bits() % 60),
+                  source.Bits());
+    ExpectYLog2X(y, x);
+    // g in (0, 1/2], r in (0, pi/4], from tiny to large.
+    const auto exponent = static_cast<unsigned>(16381 - source.Bits() % (i % 8 == 0 ? 16381 : 70));
+    ExpectTwoToTheMinusOne(Canonical(false, exponent, source.Bits()));
+    ExpectTangent(Canonical(false, std::max(exponent, 16383U - 126), source.Bits()));
+  }
+}
+
+// The wider arithmetic on its own: the same results when the evaluation starts there.
+TEST(TranscendentalAgainstMpfr, WiderPathAlone) {
+  OperandSource source(11);
+  for (int i = 0; i < 300; ++i) {
+    const Extended x =
+        Canonical(false, static_cast<unsigned>(16383 - 70 + source.Bits() % 140), source.Bits());
+    const Extended y =
+        Canonical((source.Bits() & 1U) != 0, static_cast<unsigned>(16383 - 10 + source.Bits() % 20),
+                  source.Bits());
+    ExpectYLog2X(y, x, FirstAttempt::kWide);
+    const auto exponent = static_cast<unsigned>(16381 - source.Bits() % 70);
+    ExpectTwoToTheMinusOne(Canonical(false, exponent, source.Bits()), FirstAttempt::kWide);
+    ExpectTangent(Canonical(false, exponent, source.Bits()), FirstAttempt::kWide);
+  }
+}
+
+// Exact cases come out exact: log2 of a power of two, f = 0, r = 0.
+TEST(TranscendentalAgainstMpfr, ExactCases) {
+  for (int k = -20; k <= 20; ++k) {
+    const Extended power_of_two = runtime::ScaleByPowerOfTwo(Extended(1.0F), k);
+    EXPECT_TRUE(SameBits(runtime::YLog2X(Extended(3.0F), power_of_two).value,
+                         Extended(3.0F * static_cast<float>(k))));
+    EXPECT_TRUE(SameBits(runtime::Power(power_of_two, Extended(2.0F)),
+                         runtime::ScaleByPowerOfTwo(Extended(1.0F), 2 * k)));
+  }
+  EXPECT_TRUE(SameBits(runtime::YLog2X(Extended(5.0F), Extended(1.0F)).value, Extended(0.0F)));
+  EXPECT_TRUE(SameBits(runtime::TwoToTheMinusOne(Extended(0.0F)), Extended(0.0F)));
+  EXPECT_TRUE(SameBits(runtime::Tangent(Extended(0.0F)), Extended(0.0F)));
+  EXPECT_TRUE(SameBits(runtime::Power(Extended(4.0F), Extended(0.5F)), Extended(2.0F)));
+  EXPECT_TRUE(SameBits(runtime::Power(Extended(-2.0F), Extended(3.0F)), Extended(-8.0F)));
+}
+
+}  // namespace
+}  // namespace vardeln::reference
