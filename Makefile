@@ -13,7 +13,7 @@ JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR   := -G Ninja
 
 .PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install format \
-  format-check clean deps
+  format-check clean deps test-numbers-long
 
 all: $(BUILD)/vardeln
 
@@ -34,6 +34,13 @@ run: all
 test: | $(BUILD)/build.ninja
 	cmake --build $(BUILD) --parallel $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure
+
+# The number format against MPFR on millions of operands (a few minutes; not in CI).
+NUMBERS_PAIRS ?= 5000000
+NUMBERS_STEPS ?= 200000
+test-numbers-long: | $(BUILD)/build.ninja
+	cmake --build $(BUILD) --parallel $(JOBS) --target numbers_long
+	./$(BUILD)/tests/numbers_long $(NUMBERS_PAIRS) $(NUMBERS_STEPS)
 
 # Unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 
 namespace vardeln::runtime {
@@ -58,7 +59,81 @@ bool Same(const Rounded& a, const Rounded& b) {
   return a.negative == b.negative && a.exponent == b.exponent && a.significand == b.significand;
 }
 
+// (value * multiplier) * 2^exponent for a value of three limbs, as the rounding input.
+Rounded RoundEnd128(const std::array<std::uint64_t, 3>& value, const Approximation& a) {
+  std::array<std::uint64_t, 4> product{};
+  std::uint64_t carry = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Uint128 t = Multiply64(value[i], a.multiplier) + carry;
+    product[i] = Low64(t);
+    carry = High64(t);
+  }
+  product[3] = carry;
+  return RoundToFormat(TopBits(product, a.negative, a.exponent), kExtendedFormat);
+}
+
 }  // namespace
+
+// value * 2^exponent within error units of its last bit, value in 128 bits: the rounding is
+// certain when the bits below the 64 kept ones lie further than the error from one half,
+// the only place where rounding to nearest changes. nullopt when uncertain, or when the result
+// is not a normal value (then the general test decides).
+std::optional<std::optional<Rounded>> RoundNormalIfCertain(Uint128 value, Uint128 error,
+                                                           bool negative, int exponent) {
+  if (value <= error) return std::optional<Rounded>();
+  const int leading_zeros = CountLeadingZeros(value);
+  if (leading_zeros >= 48) return std::nullopt;
+  const Uint128 normalised = value << leading_zeros;
+  const Uint128 scaled_error = error << leading_zeros;
+  const Uint128 below = Low64(normalised);
+  constexpr Uint128 kHalf = Uint128{1} << 63;
+  const bool up = below > kHalf;
+  if ((up ? below - kHalf : kHalf - below) <= scaled_error) return std::optional<Rounded>();
+  std::uint64_t kept = High64(normalised);
+  int last = exponent - leading_zeros + 64;
+  if (up && ++kept == 0) {
+    kept = Extended::kLeadingBit;
+    ++last;
+  }
+  if (last <= kExtendedFormat.min_exponent || last + 64 >= kExtendedFormat.limit_exponent) {
+    return std::nullopt;
+  }
+  return std::optional<Rounded>(Rounded{negative, last, kept, false});
+}
+
+std::optional<Rounded> RoundIfCertain(Uint128 fraction, const Approximation& a) {
+  // The integer folded into the 128 bits above the fraction's top bits, the error widened by
+  // what falls off; a multiplier that is a power of two (y = 2 in the program's squares) only
+  // moves the exponent.
+  if ((a.multiplier & (a.multiplier - 1)) == 0) {
+    const int integer_bits = std::bit_width(a.integer);
+    const Uint128 value =
+        (static_cast<Uint128>(a.integer) << (126 - integer_bits)) | (fraction >> integer_bits);
+    const Uint128 error = (static_cast<Uint128>(a.error) >> integer_bits) + 2;
+    const int exponent = a.exponent + integer_bits + std::countr_zero(a.multiplier);
+    if (auto decided = RoundNormalIfCertain(value, error, a.negative, exponent)) return *decided;
+  }
+  // integer * 2^126 + fraction in three limbs, then the ends of the interval.
+  const Uint128 middle =
+      static_cast<Uint128>(High64(fraction)) + (static_cast<Uint128>(a.integer) << 62);
+  const std::array<std::uint64_t, 3> center = {Low64(fraction), Low64(middle), High64(middle)};
+  const Uint128 low_part = Make128(center[1], center[0]);
+  if (center[2] == 0 && low_part <= a.error) return std::nullopt;  // the interval reaches zero
+  std::array<std::uint64_t, 3> low = center;
+  std::array<std::uint64_t, 3> high = center;
+  const Uint128 below = low_part - a.error;
+  low[0] = Low64(below);
+  low[1] = High64(below);
+  if (below > low_part) --low[2];
+  const Uint128 above = low_part + a.error;
+  high[0] = Low64(above);
+  high[1] = High64(above);
+  if (above < low_part) ++high[2];
+  const Rounded from_low = RoundEnd128(low, a);
+  const Rounded from_high = RoundEnd128(high, a);
+  if (!Same(from_low, from_high)) return std::nullopt;
+  return from_low;
+}
 
 std::optional<Rounded> RoundIfCertain(const Approximation& a) {
   // The central value: the integer placed above the fraction bits.

@@ -28,4 +28,8 @@ struct Approximation {
 // holds a rounding boundary. An overflowing rounding is reported in Rounded::overflow.
 std::optional<Rounded> RoundIfCertain(const Approximation& approximation);
 
+// The same for a fraction of at most 126 bits in one 128-bit integer (fraction_bits 126), the
+// fast path's case, without a limb loop or a buffer.
+std::optional<Rounded> RoundIfCertain(Uint128 fraction, const Approximation& approximation);
+
 }  // namespace vardeln::runtime

@@ -19,13 +19,11 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& g) {
   const typename A::Value x_scaled = a.Multiply(a.FromFraction64(g.significand), a.Ln2());
   const typename A::Value x = a.ShiftRight(x_scaled, -scale);
   const typename A::Value result = a.Multiply(x_scaled, series::ExpMinusOneOverArgument(a, x));
-  const auto limbs = a.ToLimbs(result);
   Approximation approximation;
-  approximation.fraction = limbs;
   approximation.fraction_bits = a.fraction_bits();
   approximation.error = kErrorUlps * a.ErrorScale();
   approximation.exponent = scale - a.fraction_bits();
-  return RoundIfCertain(approximation);
+  return a.RoundIfCertain(result, approximation);
 }
 
 }  // namespace

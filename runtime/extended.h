@@ -60,8 +60,8 @@ class Extended {
   constexpr std::uint16_t sign_exponent() const { return sign_exponent_; }
   constexpr bool is_zero() const { return significand_ == 0; }
 
-  friend Extended operator+(Extended a, Extended b);
-  friend Extended operator-(Extended a, Extended b);
+  friend inline Extended operator+(Extended a, Extended b);
+  friend inline Extended operator-(Extended a, Extended b);
   friend Extended operator*(Extended a, Extended b);
   friend Extended operator/(Extended a, Extended b);
   friend constexpr Extended operator-(Extended a) {
@@ -84,20 +84,73 @@ constexpr Extended::Extended(Single value) {
   const bool negative = (bits >> 31) != 0;
   const unsigned exponent = (bits >> 23) & 0xFFU;
   const std::uint32_t fraction = bits & 0x7FFFFFU;
+  if (exponent - 1 < 254) {  // a normal single
+    *this = FromFields(negative, exponent - 127 + kExponentBias,
+                       (std::uint64_t{fraction} | 0x800000U) << 40);
+    return;
+  }
   if (exponent == 0xFFU) throw Fault(kOverflow);  // no single of the program is infinite
-  if (exponent == 0 && fraction == 0) {
+  if (fraction == 0) {
     *this = FromFields(negative, 0, 0);
     return;
   }
-  if (exponent == 0) {
-    // A subnormal single, fraction * 2^-149, is a normal value here.
-    const int shift = std::countl_zero(fraction) + 32;
-    *this = FromFields(negative, static_cast<unsigned>(kExponentBias - 126 - (shift - 40)),
-                       std::uint64_t{fraction} << shift);
-    return;
+  // A subnormal single, fraction * 2^-149, is a normal value here.
+  const int shift = std::countl_zero(fraction) + 32;
+  *this = FromFields(negative, static_cast<unsigned>(kExponentBias - 126 - (shift - 40)),
+                     std::uint64_t{fraction} << shift);
+}
+
+namespace extended_detail {
+
+// Addition of any two values (extended_add.cpp); the common case is inline below.
+Extended AddAnyMagnitudes(Extended a, Extended b);
+// Store of any value (extended_convert.cpp).
+Single StoreAnyMagnitude(Extended value);
+[[noreturn]] void ThrowOverflow();
+
+// Two normal values of one sign at most 63 exponents apart, the larger first: the sum in two
+// 64-bit halves, rounded at the upper one.
+constexpr Extended AddNearMagnitudes(Extended a, Extended b) {
+  const unsigned distance = a.biased_exponent() - b.biased_exponent();
+  std::uint64_t high = a.significand();
+  std::uint64_t low = distance == 0 ? 0 : b.significand() << (64 - distance);
+  const std::uint64_t aligned = b.significand() >> distance;
+  unsigned exponent = a.biased_exponent();
+  high += aligned;
+  if (high < aligned) {
+    // A carry out of the top bit: one place down, the carry as the new leading bit.
+    low = (low >> 1) | (low & 1U) | (high << 63);
+    high = (high >> 1) | Extended::kLeadingBit;
+    ++exponent;
   }
-  *this = FromFields(negative, exponent - 127 + kExponentBias,
-                     (std::uint64_t{fraction} | 0x800000U) << 40);
+  const bool round_bit = (low >> 63) != 0;
+  const bool rest = (low << 1) != 0;
+  if (round_bit && (rest || (high & 1U) != 0) && ++high == 0) {
+    high = Extended::kLeadingBit;
+    ++exponent;
+  }
+  if (exponent > Extended::kMaxBiasedExponent) ThrowOverflow();
+  return Extended::FromFields(a.negative(), exponent, high);
+}
+
+}  // namespace extended_detail
+
+inline Extended operator+(Extended a, Extended b) {
+  if (a.negative() == b.negative() && a.biased_exponent() != 0 && b.biased_exponent() != 0) {
+    const bool swap =
+        a.biased_exponent() < b.biased_exponent() ||
+        (a.biased_exponent() == b.biased_exponent() && a.significand() < b.significand());
+    const Extended larger = swap ? b : a;
+    const Extended smaller = swap ? a : b;
+    if (larger.biased_exponent() - smaller.biased_exponent() < 64) {
+      return extended_detail::AddNearMagnitudes(larger, smaller);
+    }
+  }
+  return extended_detail::AddAnyMagnitudes(a, b);
+}
+
+inline Extended operator-(Extended a, Extended b) {
+  return a + -b;
 }
 
 // The square root, rounded once. sqrt(-0) is -0.
@@ -112,8 +165,28 @@ Extended RoundToIntegral(Extended x, IntegralRounding rounding);
 Extended ScaleByPowerOfTwo(Extended x, int n);
 
 // Store: round to the nearest single (ties to even), or fault with error 6 from
-// 2^128 - 2^103 on.
-Single Store(Extended value);
+// 2^128 - 2^103 on. Normal singles from normal values inline, the rest in extended_convert.cpp.
+inline Single Store(Extended value) {
+  constexpr unsigned kSmallestNormal = Extended::kExponentBias - 126;
+  constexpr unsigned kLargestNormal = Extended::kExponentBias + 127;
+  const unsigned biased = value.biased_exponent();
+  if (biased < kSmallestNormal || biased > kLargestNormal) {
+    return extended_detail::StoreAnyMagnitude(value);
+  }
+  const std::uint64_t significand = value.significand();
+  std::uint64_t kept = significand >> 40;
+  const std::uint64_t below = significand & ((std::uint64_t{1} << 40) - 1);
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 39;
+  unsigned exponent = biased - Extended::kExponentBias + 127;
+  if (below > kHalf || (below == kHalf && (kept & 1U) != 0)) ++kept;
+  if (kept == (std::uint64_t{1} << 24)) {
+    kept >>= 1;
+    ++exponent;
+  }
+  if (exponent > 254) extended_detail::ThrowOverflow();
+  return std::bit_cast<Single>(static_cast<std::uint32_t>((value.negative() ? 0x80000000U : 0U) |
+                                                          (exponent << 23) | (kept & 0x7FFFFFU)));
+}
 
 // The nearest double (ties to even, subnormal doubles included), as its IEEE 754 encoding.
 // A value that rounds beyond the largest double is Fault 6.

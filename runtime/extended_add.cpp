@@ -1,5 +1,7 @@
 // Addition and subtraction: the smaller operand aligned to the larger one's last bit, the
 // bits shifted out kept as sticky, one rounding.
+#include <utility>
+
 #include "runtime/extended_round.h"
 
 namespace vardeln::runtime {
@@ -11,7 +13,11 @@ bool MagnitudeBelow(Extended a, Extended b) {
   return a.significand() < b.significand();
 }
 
-Extended Add(Extended a, Extended b) {
+}  // namespace
+
+// Any two values (the inline operator+ takes the common case itself): zeros, subnormals,
+// opposite signs, operands far apart.
+Extended extended_detail::AddAnyMagnitudes(Extended a, Extended b) {
   if (b.is_zero()) {
     // x + 0 is x; -0 + -0 is -0, any other sum of zeros +0.
     if (a.is_zero()) return Extended::FromFields(a.negative() && b.negative(), 0, 0);
@@ -47,14 +53,12 @@ Extended Add(Extended a, Extended b) {
   return RoundToExtended(sum);
 }
 
-}  // namespace
+namespace extended_detail {
 
-Extended operator+(Extended a, Extended b) {
-  return Add(a, b);
+void ThrowOverflow() {
+  throw Fault(kOverflow);
 }
 
-Extended operator-(Extended a, Extended b) {
-  return Add(a, -b);
-}
+}  // namespace extended_detail
 
 }  // namespace vardeln::runtime

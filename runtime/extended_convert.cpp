@@ -39,7 +39,7 @@ Extended Extended::FromDoubleBits(std::uint64_t bits) {
   return RoundToExtended({negative, exponent - 1075, fraction | (std::uint64_t{1} << 52), false});
 }
 
-Single Store(Extended value) {
+Single extended_detail::StoreAnyMagnitude(Extended value) {
   const ExactValue v = Decompose(value);
   const Rounded r = RoundToFormat({v.negative, v.exponent, v.significand, false}, kSingleFormat);
   if (r.overflow) throw Fault(kOverflow);

@@ -5,53 +5,46 @@
 namespace vardeln::runtime {
 namespace {
 
-constexpr int kTableSize = 48;
+struct Step {
+  std::uint64_t quotient;
+  Uint128 remainder;
+};
 
-// floor(2^126 / (2k + 1)).
-constexpr std::array<Uint128, kTableSize> kOddReciprocals = [] {
-  std::array<Uint128, kTableSize> table{};
-  for (int k = 0; k < kTableSize; ++k)
-    table[static_cast<std::size_t>(k)] = (Uint128{1} << 126) / static_cast<unsigned>(2 * k + 1);
-  return table;
-}();
-
-// floor(2^126 / k!): dividing the floor again by k gives the floor of the exact quotient.
-constexpr std::array<Uint128, kTableSize> kInverseFactorials = [] {
-  std::array<Uint128, kTableSize> table{};
-  Uint128 value = Uint128{1} << 126;
-  for (int k = 0; k < kTableSize; ++k) {
-    if (k > 1) value /= static_cast<unsigned>(k);
-    table[static_cast<std::size_t>(k)] = value;
+// floor((u2:u1:u0) / divisor) for a divisor with its top bit set and (u2:u1) below it, so that
+// the quotient fits one limb: the estimate from the top limbs, made exact by the divisor's
+// second limb (with a two-limb divisor that test leaves no error), as in Knuth's algorithm D.
+Step DivideStep(std::uint64_t u2, std::uint64_t u1, std::uint64_t u0, Uint128 divisor) {
+  const std::uint64_t d1 = High64(divisor);
+  const std::uint64_t d0 = Low64(divisor);
+  const Uint128 top = Make128(u2, u1);
+  Uint128 estimate = u2 < d1 ? top / d1 : ~std::uint64_t{0};
+  Uint128 rest = top - estimate * d1;
+  while (High64(rest) == 0 && estimate * d0 > Make128(Low64(rest), u0)) {
+    --estimate;
+    rest += d1;
   }
-  return table;
-}();
+  const auto q = static_cast<std::uint64_t>(estimate);
+  const Uint128 product =
+      Multiply64(q, d0) + (static_cast<Uint128>(Low64(Multiply64(q, d1))) << 64);
+  return {q, Make128(u1, u0) - product};
+}
 
 }  // namespace
 
-FixedPoint128::Value FixedPoint128::OddReciprocal(int k) const {
-  if (k < kTableSize) return kOddReciprocals[static_cast<std::size_t>(k)];
-  return One() / static_cast<unsigned>(2 * k + 1);
-}
-
-FixedPoint128::Value FixedPoint128::InverseFactorial(int k) const {
-  return k < kTableSize ? kInverseFactorials[static_cast<std::size_t>(k)] : 0;
-}
-
 FixedPoint128::Value FixedPoint128::Divide(Value a, Value b) const {
-  // (a * 2^126) / b in limbs: a * 2^126 = (a >> 2) * 2^128 + (a << 126).
-  const Uint128 low = a << 126;
-  const Uint128 high = a >> 2;
-  const std::array<std::uint64_t, 4> dividend = {Low64(low), High64(low), Low64(high),
-                                                 High64(high)};
-  const std::array<std::uint64_t, 2> divisor = {Low64(b), High64(b)};
-  const std::size_t divisor_limbs = High64(b) != 0 ? 2 : 1;
-  std::array<std::uint64_t, 4> quotient{};
-  std::array<std::uint64_t, 2> remainder{};
-  std::array<std::uint64_t, 8> scratch{};
-  limbs::Divide(dividend, std::span(divisor).first(divisor_limbs),
-                std::span(quotient).first(5 - divisor_limbs),
-                std::span(remainder).first(divisor_limbs), scratch);
-  return Make128(quotient[1], quotient[0]);
+  // (a * 2^126) / b with the divisor normalised to its top bit and the dividend with it.
+  const int shift = CountLeadingZeros(b);
+  const Uint128 divisor = b << shift;
+  Uint128 high = a >> 2;
+  Uint128 low = a << 126;
+  if (shift != 0) {
+    high = (high << shift) | (low >> (128 - shift));
+    low <<= shift;
+  }
+  const Step first = DivideStep(High64(high), Low64(high), High64(low), divisor);
+  const Step second =
+      DivideStep(High64(first.remainder), Low64(first.remainder), Low64(low), divisor);
+  return Make128(first.quotient, second.quotient);
 }
 
 WideFixedPoint::WideFixedPoint(int limbs) : limbs_(limbs) {

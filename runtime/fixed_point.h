@@ -11,10 +11,36 @@
 #include <span>
 #include <vector>
 
+#include "runtime/correct_rounding.h"
 #include "runtime/limbs.h"
 #include "runtime/uint128.h"
 
 namespace vardeln::runtime {
+
+namespace fixed_point_tables {
+
+inline constexpr int kSize = 48;
+
+// floor(2^126 / (2k + 1)).
+inline constexpr std::array<Uint128, kSize> kOddReciprocals = [] {
+  std::array<Uint128, kSize> table{};
+  for (int k = 0; k < kSize; ++k)
+    table[static_cast<std::size_t>(k)] = (Uint128{1} << 126) / static_cast<unsigned>(2 * k + 1);
+  return table;
+}();
+
+// floor(2^126 / k!): dividing the floor again by k gives the floor of the exact quotient.
+inline constexpr std::array<Uint128, kSize> kInverseFactorials = [] {
+  std::array<Uint128, kSize> table{};
+  Uint128 value = Uint128{1} << 126;
+  for (int k = 0; k < kSize; ++k) {
+    if (k > 1) value /= static_cast<unsigned>(k);
+    table[static_cast<std::size_t>(k)] = value;
+  }
+  return table;
+}();
+
+}  // namespace fixed_point_tables
 
 class FixedPoint128 {
  public:
@@ -49,14 +75,23 @@ class FixedPoint128 {
   Value DivideSmall(Value a, std::uint64_t d) const { return a / d; }
 
   // 1 / (2k + 1) and 1 / k!, from tables made at compile time.
-  Value OddReciprocal(int k) const;
-  Value InverseFactorial(int k) const;
+  Value OddReciprocal(int k) const {
+    using fixed_point_tables::kOddReciprocals;
+    if (k < fixed_point_tables::kSize) return kOddReciprocals[static_cast<std::size_t>(k)];
+    return One() / static_cast<unsigned>(2 * k + 1);
+  }
+  Value InverseFactorial(int k) const {
+    using fixed_point_tables::kInverseFactorials;
+    return k < fixed_point_tables::kSize ? kInverseFactorials[static_cast<std::size_t>(k)] : 0;
+  }
   // ln 2 and 2 / ln 2, to the last bit (exact bit patterns).
   Value Ln2() const { return Make128(0x2C5C85FDF473DE6AU, 0xF278ECE600FCBDABU); }
   Value TwoOverLn2() const { return Make128(0xB8AA3B295C17F0BBU, 0xBE87FED0691D3E88U); }
 
-  // The value's limbs, low first.
-  std::array<std::uint64_t, 2> ToLimbs(Value a) const { return {Low64(a), High64(a)}; }
+  // Ziv's test on an approximation whose fraction is a.
+  std::optional<Rounded> RoundIfCertain(Value a, const Approximation& approximation) const {
+    return runtime::RoundIfCertain(a, approximation);
+  }
   // The bound on each step's error, in ulps, that the steps of transcendental.h may rely on.
   std::uint64_t ErrorScale() const { return 1; }
 };
@@ -86,7 +121,10 @@ class WideFixedPoint {
   Value InverseFactorial(int k) const;
   const Value& Ln2() const { return ln2_; }
   const Value& TwoOverLn2() const { return two_over_ln2_; }
-  const Value& ToLimbs(const Value& a) const { return a; }
+  std::optional<Rounded> RoundIfCertain(const Value& a, Approximation approximation) const {
+    approximation.fraction = a;
+    return runtime::RoundIfCertain(approximation);
+  }
   // ln 2 is summed from a series here, so its error grows with the precision; steps scale
   // their bounds by this.
   std::uint64_t ErrorScale() const { return static_cast<std::uint64_t>(fraction_bits()); }

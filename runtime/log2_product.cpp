@@ -68,9 +68,7 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& y, const ExactValue
     t.negative = y.negative != e_negative;
     t.exponent = y.exponent - a.fraction_bits();
   }
-  const auto limbs = a.ToLimbs(magnitude);
-  t.fraction = limbs;
-  return RoundIfCertain(t);
+  return a.RoundIfCertain(magnitude, t);
 }
 
 }  // namespace

@@ -9,12 +9,9 @@
 
 namespace vardeln::runtime::series {
 
-// A lower bound on log2(n!): the sum of floor(log2 j).
-inline int Log2FactorialAtLeast(int n) {
-  int sum = 0;
-  for (int j = 2; j <= n; ++j)
-    sum += std::bit_width(static_cast<unsigned>(j)) - 1;
-  return sum;
+// floor(log2 j), summed up to n, is a lower bound on log2(n!).
+inline int FloorLog2(int j) {
+  return std::bit_width(static_cast<unsigned>(j)) - 1;
 }
 
 // atanh(s) / s = sum of s^2k / (2k + 1), for s2 = s^2 below 1/32.
@@ -35,8 +32,11 @@ typename A::Value ExpMinusOneOverArgument(const A& a, const typename A::Value& x
   const int zeros = std::max(1, a.FractionLeadingZeros(x));  // x < 2^-zeros
   // Terms k < n; the first left out is below 2^-(zeros n) / (n + 1)!, the rest at most as much.
   int terms = 1;
-  while (zeros * terms + Log2FactorialAtLeast(terms + 1) < a.fraction_bits() + 2)
+  int log2_factorial = 1;  // of (terms + 1)!, at least
+  while (zeros * terms + log2_factorial < a.fraction_bits() + 2) {
     ++terms;
+    log2_factorial += FloorLog2(terms + 1);
+  }
   typename A::Value sum = a.InverseFactorial(terms);
   for (int k = terms - 2; k >= 0; --k)
     sum = a.Add(a.InverseFactorial(k + 1), a.Multiply(x, sum));
@@ -50,8 +50,11 @@ template <class A>
 typename A::Value AlternatingSeries(const A& a, const typename A::Value& r2, int offset) {
   const int zeros = std::max(0, a.FractionLeadingZeros(r2));  // r2 < 2^-zeros
   int terms = 1;
-  while (zeros * terms + Log2FactorialAtLeast(2 * terms + offset) < a.fraction_bits() + 1)
+  int log2_factorial = FloorLog2(2 + offset);  // of (2 terms + offset)!, at least
+  while (zeros * terms + log2_factorial < a.fraction_bits() + 1) {
     ++terms;
+    log2_factorial += FloorLog2(2 * terms + offset - 1) + FloorLog2(2 * terms + offset);
+  }
   typename A::Value sum = a.InverseFactorial(2 * (terms - 1) + offset);
   for (int k = terms - 2; k >= 0; --k)
     sum = a.Subtract(a.InverseFactorial(2 * k + offset), a.Multiply(r2, sum));

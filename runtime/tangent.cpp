@@ -22,13 +22,11 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& r) {
   const typename A::Value ratio =
       a.Divide(series::SineOverArgument(a, r2), series::Cosine(a, r2));  // tan r / r
   const typename A::Value result = a.Multiply(r_scaled, ratio);
-  const auto limbs = a.ToLimbs(result);
   Approximation approximation;
-  approximation.fraction = limbs;
   approximation.fraction_bits = a.fraction_bits();
   approximation.error = kErrorUlps * a.ErrorScale();
   approximation.exponent = scale - a.fraction_bits();
-  return RoundIfCertain(approximation);
+  return a.RoundIfCertain(result, approximation);
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ struct ProductWithLog2 {
 };
 
 // y * log2|x| as one operation, for nonzero x and y.
-ProductWithLog2 YLog2X(Extended y, Extended x,
-                       FirstAttempt first = FirstAttempt::kFixedPoint128);
+ProductWithLog2 YLog2X(Extended y, Extended x, FirstAttempt first = FirstAttempt::kFixedPoint128);
 
 // 2^g - 1 for 0 <= g <= 1/2.
 Extended TwoToTheMinusOne(Extended g, FirstAttempt first = FirstAttempt::kFixedPoint128);
