@@ -4,6 +4,7 @@
 #include "runtime/fixed_point.h"
 #include "runtime/series.h"
 #include "runtime/transcendental.h"
+#include "runtime/transcendental_tables.h"
 
 namespace vardeln::runtime {
 namespace {
@@ -26,13 +27,35 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& g) {
   return a.RoundIfCertain(result, approximation);
 }
 
+// The fast path's reduction by a table: g = j/32 + d with d below 1/32, and
+//   2^g - 1 = (2^(j/32) - 1) + 2^(j/32) (e^(d ln 2) - 1),
+// the series in d ln 2 < 2^-5.5. Below 1/32 the result stays relative to g through the series
+// without a table.
+std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue& g) {
+  const int scale = g.exponent + 64;
+  if (scale < -5) return Attempt(a, g);
+  const Uint128 g_value = a.FromFraction64(g.significand) >> -scale;  // exact: 62 bits to spare
+  const auto j = static_cast<std::size_t>(g_value >> (FixedPoint128::kFractionBits - 5));
+  const Uint128 d = g_value - (static_cast<Uint128>(j) << (FixedPoint128::kFractionBits - 5));
+  const Uint128 x = a.Multiply(d, a.Ln2());
+  const Uint128 power = tables::kPowersOfTwo[j];
+  const Uint128 result =
+      a.Add(a.Subtract(power, a.One()),
+            a.Multiply(power, a.Multiply(x, series::ExpMinusOneOverArgument(a, x))));
+  Approximation approximation;
+  approximation.fraction_bits = FixedPoint128::kFractionBits;
+  approximation.error = kErrorUlps;
+  approximation.exponent = -FixedPoint128::kFractionBits;
+  return a.RoundIfCertain(result, approximation);
+}
+
 }  // namespace
 
 Extended TwoToTheMinusOne(Extended g, FirstAttempt first) {
   if (g.is_zero()) return g;
   const ExactValue gv = Normalise(g);
   std::optional<Rounded> r;
-  if (first == FirstAttempt::kFixedPoint128) r = Attempt(FixedPoint128{}, gv);
+  if (first == FirstAttempt::kFixedPoint128) r = AttemptWithTable(FixedPoint128{}, gv);
   for (int limbs = 4; !r; limbs *= 2)
     r = Attempt(WideFixedPoint(limbs), gv);
   return RoundToExtended({false, r->exponent, r->significand, false});

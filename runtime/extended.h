@@ -108,26 +108,32 @@ Extended AddAnyMagnitudes(Extended a, Extended b);
 Single StoreAnyMagnitude(Extended value);
 [[noreturn]] void ThrowOverflow();
 
-// Two normal values of one sign at most 63 exponents apart, the larger first: the sum in two
-// 64-bit halves, rounded at the upper one.
+// Two normal values of one sign at most 63 exponents apart, the larger exponent first: the
+// sum in two 64-bit halves, rounded at the upper one.
 constexpr Extended AddNearMagnitudes(Extended a, Extended b) {
   const unsigned distance = a.biased_exponent() - b.biased_exponent();
-  std::uint64_t high = a.significand();
-  std::uint64_t low = distance == 0 ? 0 : b.significand() << (64 - distance);
   const std::uint64_t aligned = b.significand() >> distance;
+  const std::uint64_t low = distance == 0 ? 0 : b.significand() << (64 - distance);
+  std::uint64_t high = a.significand() + aligned;
   unsigned exponent = a.biased_exponent();
-  high += aligned;
   if (high < aligned) {
-    // A carry out of the top bit: one place down, the carry as the new leading bit.
-    low = (low >> 1) | (low & 1U) | (high << 63);
+    // A carry out of the top bit: one place down, the carry as the new leading bit; the bit
+    // that drops out joins the bits below.
+    const std::uint64_t dropped = high & 1U;
     high = (high >> 1) | Extended::kLeadingBit;
     ++exponent;
-  }
-  const bool round_bit = (low >> 63) != 0;
-  const bool rest = (low << 1) != 0;
-  if (round_bit && (rest || (high & 1U) != 0) && ++high == 0) {
-    high = Extended::kLeadingBit;
-    ++exponent;
+    if (dropped != 0 || low != 0) {
+      const std::uint64_t below = (dropped << 63) | (low >> 1) | (low & 1U);
+      if ((below >> 63) != 0 && ((below << 1) != 0 || (high & 1U) != 0) && ++high == 0) {
+        high = Extended::kLeadingBit;
+        ++exponent;
+      }
+    }
+  } else if (low != 0) {
+    if ((low >> 63) != 0 && ((low << 1) != 0 || (high & 1U) != 0) && ++high == 0) {
+      high = Extended::kLeadingBit;
+      ++exponent;
+    }
   }
   if (exponent > Extended::kMaxBiasedExponent) ThrowOverflow();
   return Extended::FromFields(a.negative(), exponent, high);
@@ -173,14 +179,21 @@ inline Single Store(Extended value) {
   if (biased < kSmallestNormal || biased > kLargestNormal) {
     return extended_detail::StoreAnyMagnitude(value);
   }
+  if ((value.significand() & ((std::uint64_t{1} << 40) - 1)) == 0) {
+    // Exactly a single: nothing to round.
+    return std::bit_cast<Single>(static_cast<std::uint32_t>(
+        (value.negative() ? 0x80000000U : 0U) | ((biased - Extended::kExponentBias + 127) << 23) |
+        ((value.significand() >> 40) & 0x7FFFFFU)));
+  }
+  // Half a unit less one, plus the kept part's last bit, carries exactly when the bits below
+  // the kept 24 are above half, or half with an odd kept part.
   const std::uint64_t significand = value.significand();
-  std::uint64_t kept = significand >> 40;
-  const std::uint64_t below = significand & ((std::uint64_t{1} << 40) - 1);
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 39;
+  const std::uint64_t rounded =
+      significand + ((std::uint64_t{1} << 39) - 1) + ((significand >> 40) & 1U);
   unsigned exponent = biased - Extended::kExponentBias + 127;
-  if (below > kHalf || (below == kHalf && (kept & 1U) != 0)) ++kept;
-  if (kept == (std::uint64_t{1} << 24)) {
-    kept >>= 1;
+  std::uint64_t kept = rounded >> 40;
+  if (rounded < significand) {  // up to 2^24: one place higher
+    kept = std::uint64_t{1} << 23;
     ++exponent;
   }
   if (exponent > 254) extended_detail::ThrowOverflow();

@@ -5,10 +5,10 @@
 namespace vardeln::runtime {
 namespace {
 
-// floor(sqrt(n)), bit by bit; n below 2^128, the root below 2^64.
-std::uint64_t IntegerSquareRoot(Uint128 n) {
-  Uint128 root = 0;
-  Uint128 bit = Uint128{1} << 126;
+// floor(sqrt(n)) of a 64-bit n, bit by bit.
+std::uint64_t IntegerSquareRoot64(std::uint64_t n) {
+  std::uint64_t root = 0;
+  std::uint64_t bit = std::uint64_t{1} << 62;
   while (bit > n)
     bit >>= 2;
   while (bit != 0) {
@@ -20,7 +20,20 @@ std::uint64_t IntegerSquareRoot(Uint128 n) {
     }
     bit >>= 2;
   }
-  return static_cast<std::uint64_t>(root);
+  return root;
+}
+
+// floor(sqrt(n)) for n in [2^126, 2^128): the root of the top half gives 32 bits, one Newton
+// step from above doubles them, and at most a step or two of correction makes it exact.
+std::uint64_t IntegerSquareRoot(Uint128 n) {
+  const std::uint64_t top = IntegerSquareRoot64(High64(n)) + 1;
+  std::uint64_t root = top >= (std::uint64_t{1} << 32) ? ~std::uint64_t{0} : top << 32;
+  root = static_cast<std::uint64_t>((root + n / root) >> 1);
+  while (Multiply64(root, root) > n)
+    --root;
+  while (root != ~std::uint64_t{0} && Multiply64(root + 1, root + 1) <= n)
+    ++root;
+  return root;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "runtime/fixed_point.h"
 #include "runtime/series.h"
 #include "runtime/transcendental.h"
+#include "runtime/transcendental_tables.h"
 
 namespace vardeln::runtime {
 namespace {
@@ -29,13 +30,37 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& r) {
   return a.RoundIfCertain(result, approximation);
 }
 
+// The fast path's reduction by a table: r = i/32 + d with d below 1/32, and
+//   tan r = (tan(i/32) cos d + sin d) / (cos d - tan(i/32) sin d),
+// sin and cos of d from their series in d^2 < 2^-10. Below 1/32 the result stays relative to r
+// through the series without a table.
+std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue& r) {
+  const int scale = r.exponent + 64;
+  if (scale < -5) return Attempt(a, r);
+  const Uint128 r_value = a.FromFraction64(r.significand) >> -scale;  // exact: 62 bits to spare
+  const auto i = static_cast<std::size_t>(r_value >> (FixedPoint128::kFractionBits - 5));
+  if (i >= tables::kTangents.size()) return Attempt(a, r);
+  const Uint128 d = r_value - (static_cast<Uint128>(i) << (FixedPoint128::kFractionBits - 5));
+  const Uint128 d2 = a.Multiply(d, d);
+  const Uint128 sine = a.Multiply(d, series::SineOverArgument(a, d2));
+  const Uint128 cosine = series::Cosine(a, d2);
+  const Uint128 tangent = tables::kTangents[i];
+  const Uint128 ratio = a.Divide(a.Add(a.Multiply(tangent, cosine), sine),
+                                 a.Subtract(cosine, a.Multiply(tangent, sine)));
+  Approximation approximation;
+  approximation.fraction_bits = FixedPoint128::kFractionBits;
+  approximation.error = kErrorUlps;
+  approximation.exponent = -FixedPoint128::kFractionBits;
+  return a.RoundIfCertain(ratio, approximation);
+}
+
 }  // namespace
 
 Extended Tangent(Extended r, FirstAttempt first) {
   if (r.is_zero()) return r;
   const ExactValue rv = Normalise(r);
   std::optional<Rounded> t;
-  if (first == FirstAttempt::kFixedPoint128) t = Attempt(FixedPoint128{}, rv);
+  if (first == FirstAttempt::kFixedPoint128) t = AttemptWithTable(FixedPoint128{}, rv);
   for (int limbs = 4; !t; limbs *= 2)
     t = Attempt(WideFixedPoint(limbs), rv);
   return RoundToExtended({false, t->exponent, t->significand, false});

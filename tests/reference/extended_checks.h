@@ -75,6 +75,8 @@ class OperandSource {
     const unsigned kind = Bits() % 16;
     std::uint64_t significand = Bits();
     if (kind < 3) significand = Runs();
+    if (kind == 3 || kind == 8 || kind == 15)
+      significand &= ~((std::uint64_t{1} << 40) - 1);  // singles
     const bool negative = (Bits() & 1U) != 0;
     unsigned exponent = 0;
     if (kind < 8) {
@@ -100,7 +102,8 @@ class OperandSource {
     if (kind < 4) {
       const unsigned distance = static_cast<unsigned>(Bits() % 70);
       const unsigned exponent = a.biased_exponent() > distance ? a.biased_exponent() - distance : 0;
-      const std::uint64_t short_significand = Bits() & ~((std::uint64_t{1} << (Bits() % 64)) - 1);
+      const int short_bits = (Bits() & 1U) != 0 ? 40 : static_cast<int>(Bits() % 64);
+      const std::uint64_t short_significand = Bits() & ~((std::uint64_t{1} << short_bits) - 1);
       return Canonical((Bits() & 1U) != 0, exponent, short_significand);
     }
     return Operand();

@@ -4,13 +4,16 @@
 // -720 to 720 degrees in steps of 0.01), on random operands, and on the wider arithmetic alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
 
 #include "runtime/extended_round.h"
+#include "runtime/fixed_point.h"
 #include "runtime/math_functions.h"
 #include "runtime/transcendental.h"
+#include "runtime/transcendental_tables.h"
 #include "tests/reference/extended_checks.h"
 #include "tests/reference/transcendental_reference.h"
 
@@ -175,6 +178,54 @@ TEST(TranscendentalAgainstMpfr, ExactCases) {
   EXPECT_TRUE(SameBits(runtime::Tangent(Extended(0.0F)), Extended(0.0F)));
   EXPECT_TRUE(SameBits(runtime::Power(Extended(4.0F), Extended(0.5F)), Extended(2.0F)));
   EXPECT_TRUE(SameBits(runtime::Power(Extended(-2.0F), Extended(3.0F)), Extended(-8.0F)));
+}
+
+// value * 2^126 rounded down, from MPFR at 300 bits, as the tables hold it.
+runtime::Uint128 Fixed126(mpfr_srcptr value) {
+  Mpfr scaled(300);
+  mpfr_mul_2si(scaled.get(), value, 126, MPFR_RNDN);
+  mpfr_floor(scaled.get(), scaled.get());
+  Mpfr high(300);
+  mpfr_div_2si(high.get(), scaled.get(), 64, MPFR_RNDN);
+  mpfr_floor(high.get(), high.get());
+  const auto high_bits = static_cast<std::uint64_t>(mpfr_get_uj(high.get(), MPFR_RNDN));
+  mpfr_mul_2si(high.get(), high.get(), 64, MPFR_RNDN);
+  mpfr_sub(scaled.get(), scaled.get(), high.get(), MPFR_RNDN);
+  return runtime::Make128(high_bits,
+                          static_cast<std::uint64_t>(mpfr_get_uj(scaled.get(), MPFR_RNDN)));
+}
+
+TEST(TranscendentalTables, ExactBitPatterns) {
+  Mpfr v(300), w(300);
+  const runtime::FixedPoint128 a;
+  mpfr_const_log2(v.get(), MPFR_RNDN);
+  EXPECT_TRUE(a.Ln2() == Fixed126(v.get()));
+  mpfr_ui_div(w.get(), 2, v.get(), MPFR_RNDN);
+  EXPECT_TRUE(a.TwoOverLn2() == Fixed126(w.get()));
+  for (std::size_t i = 0; i < runtime::tables::kLog2Reciprocals.size(); ++i) {
+    SCOPED_TRACE(i);
+    const double r = runtime::tables::kLog2Reciprocals[i] / 65536.0;
+    // Every m of the bucket comes within 2^-7.9 of 1 (2^-7 in the first, where r is 1).
+    const double bound = std::exp2(i == 0 ? -7 : -7.9);
+    EXPECT_LT(std::fabs((1 + static_cast<double>(i) / 128) * r - 1), bound);
+    EXPECT_LE(std::fabs((1 + static_cast<double>(i + 1) / 128) * r - 1), bound);
+    mpfr_set_d(v.get(), r, MPFR_RNDN);
+    mpfr_log2(v.get(), v.get(), MPFR_RNDN);
+    mpfr_neg(v.get(), v.get(), MPFR_RNDN);
+    EXPECT_TRUE(runtime::tables::kMinusLog2Reciprocals[i] == Fixed126(v.get()));
+  }
+  for (std::size_t i = 0; i < runtime::tables::kTangents.size(); ++i) {
+    mpfr_set_ui(v.get(), static_cast<unsigned long>(i), MPFR_RNDN);
+    mpfr_div_ui(v.get(), v.get(), 32, MPFR_RNDN);
+    mpfr_tan(v.get(), v.get(), MPFR_RNDN);
+    EXPECT_TRUE(runtime::tables::kTangents[i] == Fixed126(v.get())) << i;
+  }
+  for (std::size_t j = 0; j < runtime::tables::kPowersOfTwo.size(); ++j) {
+    mpfr_set_ui(v.get(), static_cast<unsigned long>(j), MPFR_RNDN);
+    mpfr_div_ui(v.get(), v.get(), 32, MPFR_RNDN);
+    mpfr_exp2(v.get(), v.get(), MPFR_RNDN);
+    EXPECT_TRUE(runtime::tables::kPowersOfTwo[j] == Fixed126(v.get())) << j;
+  }
 }
 
 }  // namespace
