@@ -15,7 +15,8 @@ Extended operator/(Extended a, Extended b) {
   // from the remainder, and what is left of it is the sticky bit.
   const Uint128 dividend = static_cast<Uint128>(x.significand) << 64;
   const Uint128 quotient = dividend / y.significand;
-  const Uint128 remainder = (dividend % y.significand) << 1;
+  // The remainder from the quotient: one division instead of two.
+  const Uint128 remainder = (dividend - quotient * y.significand) << 1;
   const bool next_bit = remainder >= y.significand;
   const Uint128 rest = next_bit ? remainder - y.significand : remainder;
   return RoundToExtended(

@@ -26,7 +26,9 @@ typename A::Value AtanhOverArgument(const A& a, const typename A::Value& s2) {
   return sum;
 }
 
-// (e^x - 1) / x = sum of x^k / (k + 1)!, for x below 1/2.
+// (e^x - 1) / x = sum of x^k / (k + 1)!, for x below 1/2: its even and odd terms as two
+// series in x^2, summed side by side (two independent chains of multiplications run in
+// parallel), then even + x * odd.
 template <class A>
 typename A::Value ExpMinusOneOverArgument(const A& a, const typename A::Value& x) {
   const int zeros = std::max(1, a.FractionLeadingZeros(x));  // x < 2^-zeros
@@ -37,38 +39,45 @@ typename A::Value ExpMinusOneOverArgument(const A& a, const typename A::Value& x
     ++terms;
     log2_factorial += FloorLog2(terms + 1);
   }
-  typename A::Value sum = a.InverseFactorial(terms);
-  for (int k = terms - 2; k >= 0; --k)
-    sum = a.Add(a.InverseFactorial(k + 1), a.Multiply(x, sum));
-  return sum;
+  if (terms % 2 != 0) ++terms;  // as many even as odd terms
+  const typename A::Value x2 = a.Multiply(x, x);
+  // even: sum of x^2i / (2i + 1)!, odd: sum of x^2i / (2i + 2)!, for 2i < terms.
+  typename A::Value even = a.InverseFactorial(terms - 1);
+  typename A::Value odd = a.InverseFactorial(terms);
+  for (int k = terms - 4; k >= 0; k -= 2) {
+    even = a.Add(a.InverseFactorial(k + 1), a.Multiply(x2, even));
+    odd = a.Add(a.InverseFactorial(k + 2), a.Multiply(x2, odd));
+  }
+  return a.Add(even, a.Multiply(x, odd));
 }
 
 // sin(r) / r = sum of (-1)^k r^2k / (2k + 1)! and cos(r) = sum of (-1)^k r^2k / (2k)!, for
 // r2 = r^2 below 1. An alternating series with falling terms is off by less than the first
 // term left out; each inner sum is below the term before it, so no difference goes negative.
+// Both at once, their chains of multiplications side by side; as many terms of each as the
+// cosine needs (the sine's terms fall faster).
 template <class A>
-typename A::Value AlternatingSeries(const A& a, const typename A::Value& r2, int offset) {
+struct SineCosine {
+  typename A::Value sine_over_argument;
+  typename A::Value cosine;
+};
+
+template <class A>
+SineCosine<A> SineAndCosine(const A& a, const typename A::Value& r2) {
   const int zeros = std::max(0, a.FractionLeadingZeros(r2));  // r2 < 2^-zeros
   int terms = 1;
-  int log2_factorial = FloorLog2(2 + offset);  // of (2 terms + offset)!, at least
+  int log2_factorial = FloorLog2(2);  // of (2 terms)!, at least
   while (zeros * terms + log2_factorial < a.fraction_bits() + 1) {
     ++terms;
-    log2_factorial += FloorLog2(2 * terms + offset - 1) + FloorLog2(2 * terms + offset);
+    log2_factorial += FloorLog2(2 * terms - 1) + FloorLog2(2 * terms);
   }
-  typename A::Value sum = a.InverseFactorial(2 * (terms - 1) + offset);
-  for (int k = terms - 2; k >= 0; --k)
-    sum = a.Subtract(a.InverseFactorial(2 * k + offset), a.Multiply(r2, sum));
-  return sum;
-}
-
-template <class A>
-typename A::Value SineOverArgument(const A& a, const typename A::Value& r2) {
-  return AlternatingSeries(a, r2, 1);
-}
-
-template <class A>
-typename A::Value Cosine(const A& a, const typename A::Value& r2) {
-  return AlternatingSeries(a, r2, 0);
+  typename A::Value sine = a.InverseFactorial(2 * terms - 1);
+  typename A::Value cosine = a.InverseFactorial(2 * terms - 2);
+  for (int k = terms - 2; k >= 0; --k) {
+    sine = a.Subtract(a.InverseFactorial(2 * k + 1), a.Multiply(r2, sine));
+    cosine = a.Subtract(a.InverseFactorial(2 * k), a.Multiply(r2, cosine));
+  }
+  return {sine, cosine};
 }
 
 }  // namespace vardeln::runtime::series

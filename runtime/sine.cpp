@@ -25,8 +25,9 @@ Reduced Reduce(Extended angle) {
   const ExactValue v = Decompose(angle);
   if (v.exponent < -64) return {angle, 0};  // below 1/2, so below kQuarterPi
   const Uint128 units = static_cast<Uint128>(v.significand) << (v.exponent + 64);
-  const auto octant = static_cast<unsigned>((units / kQuarterPiSignificand) & 7U);
-  const Uint128 remainder = units % kQuarterPiSignificand;
+  const Uint128 quotient = units / kQuarterPiSignificand;
+  const auto octant = static_cast<unsigned>(quotient & 7U);
+  const Uint128 remainder = units - quotient * kQuarterPiSignificand;
   return {RoundToExtended({false, -64, remainder, false}), octant};
 }
 

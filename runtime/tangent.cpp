@@ -20,8 +20,8 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& r) {
   const typename A::Value r_scaled = a.FromFraction64(r.significand);
   const typename A::Value r_value = a.ShiftRight(r_scaled, -scale);
   const typename A::Value r2 = a.Multiply(r_value, r_value);
-  const typename A::Value ratio =
-      a.Divide(series::SineOverArgument(a, r2), series::Cosine(a, r2));  // tan r / r
+  const series::SineCosine<A> both = series::SineAndCosine(a, r2);
+  const typename A::Value ratio = a.Divide(both.sine_over_argument, both.cosine);  // tan r / r
   const typename A::Value result = a.Multiply(r_scaled, ratio);
   Approximation approximation;
   approximation.fraction_bits = a.fraction_bits();
@@ -42,8 +42,9 @@ std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue
   if (i >= tables::kTangents.size()) return Attempt(a, r);
   const Uint128 d = r_value - (static_cast<Uint128>(i) << (FixedPoint128::kFractionBits - 5));
   const Uint128 d2 = a.Multiply(d, d);
-  const Uint128 sine = a.Multiply(d, series::SineOverArgument(a, d2));
-  const Uint128 cosine = series::Cosine(a, d2);
+  const series::SineCosine<FixedPoint128> both = series::SineAndCosine(a, d2);
+  const Uint128 sine = a.Multiply(d, both.sine_over_argument);
+  const Uint128 cosine = both.cosine;
   const Uint128 tangent = tables::kTangents[i];
   const Uint128 ratio = a.Divide(a.Add(a.Multiply(tangent, cosine), sine),
                                  a.Subtract(cosine, a.Multiply(tangent, sine)));
