@@ -9,7 +9,7 @@
 namespace vardeln::runtime {
 namespace {
 
-// The bound on the result's error in ulps (times the arithmetic's ErrorScale); the analysis
+// The bound on the result's error in ulps (then widened by ErrorBound); the analysis
 // gives about 10 for 126 fraction bits.
 constexpr std::uint64_t kErrorUlps = 256;
 
@@ -22,7 +22,7 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& g) {
   const typename A::Value result = a.Multiply(x_scaled, series::ExpMinusOneOverArgument(a, x));
   Approximation approximation;
   approximation.fraction_bits = a.fraction_bits();
-  approximation.error = kErrorUlps * a.ErrorScale();
+  approximation.error = a.ErrorBound(kErrorUlps);
   approximation.exponent = scale - a.fraction_bits();
   return a.RoundIfCertain(result, approximation);
 }
@@ -44,7 +44,7 @@ std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue
             a.Multiply(power, a.Multiply(x, series::ExpMinusOneOverArgument(a, x))));
   Approximation approximation;
   approximation.fraction_bits = FixedPoint128::kFractionBits;
-  approximation.error = kErrorUlps;
+  approximation.error = a.ErrorBound(kErrorUlps);
   approximation.exponent = -FixedPoint128::kFractionBits;
   return a.RoundIfCertain(result, approximation);
 }

@@ -92,8 +92,15 @@ class FixedPoint128 {
   std::optional<Rounded> RoundIfCertain(Value a, const Approximation& approximation) const {
     return runtime::RoundIfCertain(a, approximation);
   }
-  // The bound on each step's error, in ulps, that the steps of transcendental.h may rely on.
-  std::uint64_t ErrorScale() const { return 1; }
+  // The series stop once the rest is below 2^-(kSeriesBits + 1): about 100 correct bits make a
+  // first attempt that needs a wider one only once in some 2^34 roundings, with fewer terms.
+  static constexpr int kSeriesBits = 100;
+  int series_bits() const { return kSeriesBits; }
+  // A step's error bound in ulps: its arithmetic's rounding errors, plus the series' rest
+  // (below 2^-(kSeriesBits + 1), times at most 4 on the way to the result).
+  std::uint64_t ErrorBound(std::uint64_t arithmetic_ulps) const {
+    return arithmetic_ulps + (std::uint64_t{1} << (kFractionBits - kSeriesBits + 1));
+  }
 };
 
 class WideFixedPoint {
@@ -125,9 +132,12 @@ class WideFixedPoint {
     approximation.fraction = a;
     return runtime::RoundIfCertain(approximation);
   }
-  // ln 2 is summed from a series here, so its error grows with the precision; steps scale
-  // their bounds by this.
-  std::uint64_t ErrorScale() const { return static_cast<std::uint64_t>(fraction_bits()); }
+  // Series run to the last bit here. ln 2 is summed from a series, so its error grows with
+  // the precision; steps scale their bounds by it.
+  int series_bits() const { return fraction_bits(); }
+  std::uint64_t ErrorBound(std::uint64_t arithmetic_ulps) const {
+    return arithmetic_ulps * static_cast<std::uint64_t>(fraction_bits());
+  }
 
  private:
   int limbs_;

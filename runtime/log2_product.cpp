@@ -16,7 +16,7 @@ namespace {
 // floor(sqrt(2) * 2^63): significands above it are taken as m / 2 with e + 1.
 constexpr std::uint64_t kSqrt2Significand = 0xB504F333F9DE6484U;
 
-// Each result below is off by at most this many ulps (times the arithmetic's ErrorScale):
+// Each result below is off by at most this many ulps (then widened by ErrorBound):
 // about 30 for 126 fraction bits, far more room than the error analysis needs.
 constexpr std::uint64_t kErrorUlps = 256;
 
@@ -46,7 +46,7 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& y, const ExactValue
 
   Approximation t;
   t.fraction_bits = a.fraction_bits();
-  t.error = kErrorUlps * a.ErrorScale();
+  t.error = a.ErrorBound(kErrorUlps);
   t.multiplier = y.significand;
   typename A::Value magnitude;
   if (e == 0) {
@@ -96,7 +96,7 @@ std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue
 
   Approximation t;
   t.fraction_bits = FixedPoint128::kFractionBits;
-  t.error = kErrorUlps;
+  t.error = a.ErrorBound(kErrorUlps);
   t.multiplier = y.significand;
   t.exponent = y.exponent - FixedPoint128::kFractionBits;
   const bool e_negative = e < 0;

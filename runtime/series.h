@@ -1,7 +1,7 @@
 // The power series of the transcendental steps, written once for both fixed-point
 // arithmetics (fixed_point.h). Each takes the square or the value of a small argument and
-// sums just enough terms that the part left out is below one ulp; Horner's rule keeps every
-// partial sum between 0 and 2, so the rounding errors stay a few ulps.
+// sums just enough terms that the part left out is below 2^-(series_bits + 1); Horner's rule keeps
+// every partial sum between 0 and 2, so the rounding errors stay a few ulps.
 #pragma once
 
 #include <algorithm>
@@ -19,7 +19,7 @@ template <class A>
 typename A::Value AtanhOverArgument(const A& a, const typename A::Value& s2) {
   const int zeros = std::max(5, a.FractionLeadingZeros(s2));  // s2 < 2^-zeros
   // The first term left out is below 2^-(zeros * terms); the rest add less than 4 % to it.
-  const int terms = (a.fraction_bits() + 1 + zeros - 1) / zeros;
+  const int terms = (a.series_bits() + 1 + zeros - 1) / zeros;
   typename A::Value sum = a.OddReciprocal(terms - 1);
   for (int k = terms - 2; k >= 0; --k)
     sum = a.Add(a.OddReciprocal(k), a.Multiply(s2, sum));
@@ -35,7 +35,7 @@ typename A::Value ExpMinusOneOverArgument(const A& a, const typename A::Value& x
   // Terms k < n; the first left out is below 2^-(zeros n) / (n + 1)!, the rest at most as much.
   int terms = 1;
   int log2_factorial = 1;  // of (terms + 1)!, at least
-  while (zeros * terms + log2_factorial < a.fraction_bits() + 2) {
+  while (zeros * terms + log2_factorial < a.series_bits() + 2) {
     ++terms;
     log2_factorial += FloorLog2(terms + 1);
   }
@@ -67,7 +67,7 @@ SineCosine<A> SineAndCosine(const A& a, const typename A::Value& r2) {
   const int zeros = std::max(0, a.FractionLeadingZeros(r2));  // r2 < 2^-zeros
   int terms = 1;
   int log2_factorial = FloorLog2(2);  // of (2 terms)!, at least
-  while (zeros * terms + log2_factorial < a.fraction_bits() + 1) {
+  while (zeros * terms + log2_factorial < a.series_bits() + 1) {
     ++terms;
     log2_factorial += FloorLog2(2 * terms - 1) + FloorLog2(2 * terms);
   }
