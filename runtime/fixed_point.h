@@ -29,6 +29,14 @@ inline constexpr std::array<Uint128, kSize> kOddReciprocals = [] {
   return table;
 }();
 
+// floor(2^126 / (2k + 2)).
+inline constexpr std::array<Uint128, kSize> kEvenReciprocals = [] {
+  std::array<Uint128, kSize> table{};
+  for (int k = 0; k < kSize; ++k)
+    table[static_cast<std::size_t>(k)] = (Uint128{1} << 126) / static_cast<unsigned>(2 * k + 2);
+  return table;
+}();
+
 // floor(2^126 / k!): dividing the floor again by k gives the floor of the exact quotient.
 inline constexpr std::array<Uint128, kSize> kInverseFactorials = [] {
   std::array<Uint128, kSize> table{};
@@ -87,6 +95,13 @@ class FixedPoint128 {
   // ln 2 and 2 / ln 2, to the last bit (exact bit patterns).
   Value Ln2() const { return Make128(0x2C5C85FDF473DE6AU, 0xF278ECE600FCBDABU); }
   Value TwoOverLn2() const { return Make128(0xB8AA3B295C17F0BBU, 0xBE87FED0691D3E88U); }
+  Value OneOverLn2() const { return Make128(0x5C551D94AE0BF85DU, 0xDF43FF68348E9F44U); }
+  // 1 / (2k + 2).
+  Value EvenReciprocal(int k) const {
+    using fixed_point_tables::kEvenReciprocals;
+    if (k < fixed_point_tables::kSize) return kEvenReciprocals[static_cast<std::size_t>(k)];
+    return One() / static_cast<unsigned>(2 * k + 2);
+  }
 
   // Ziv's test on an approximation whose fraction is a.
   std::optional<Rounded> RoundIfCertain(Value a, const Approximation& approximation) const {

@@ -73,26 +73,26 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& y, const ExactValue
 }
 
 // The fast path's reduction by a table: with m = M / 2^63 in [1 + i/128, 1 + (i+1)/128) and
-// z = m r_i / 2^16 within 2^-7 of 1, log2 m = -log2(r_i / 2^16) + log2 z, and the series of
-// log2 z in s^2 < 2^-16 needs at most 8 terms. Next to 1 (e = 0 with i = 0, or e = -1 with
-// i = 127) log2|x| must stay relative to |x| - 1: those take the series without a table.
+// z = m r_i / 2^16 within 2^-7 of 1, log2 m = -log2(r_i / 2^16) + log2 z, and log2 z comes
+// from the series of ln(1 + u) in u = z - 1, exact, without a division. Next to 1 (e = 0 with i =
+// 0, or e = -1 with i = 127) log2|x| must stay relative to |x| - 1: those take the series without a
+// table.
 std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue& y,
                                         const ExactValue& x) {
   const int e = x.exponent + 63;
   const auto i = static_cast<std::size_t>((x.significand >> 56) & 127U);
   if ((e == 0 && i == 0) || (e == -1 && i == 127)) return Attempt(a, y, x);
 
-  // z in units of 2^-79: numerator |z - 1| and denominator z + 1 of s.
+  // z in units of 2^-79, u = z - 1 exactly, and log2 z = u ln(1 + u) / u / ln 2.
   const Uint128 z = Multiply64(x.significand, tables::kLog2Reciprocals[i]);
   constexpr Uint128 kOne = Uint128{1} << 79;
-  const bool s_negative = z < kOne;
-  const Uint128 numerator = s_negative ? kOne - z : z - kOne;
-  const Uint128 s = a.Divide(a.FromUnits(numerator, 79), a.FromUnits(z + kOne, 79));
-  const Uint128 ratio = a.Multiply(series::AtanhOverArgument(a, a.Multiply(s, s)), a.TwoOverLn2());
-  const Uint128 log2_z = a.Multiply(s, ratio);
+  const bool u_negative = z < kOne;
+  const Uint128 u = a.FromUnits(u_negative ? kOne - z : z - kOne, 79);
+  const Uint128 log2_z =
+      a.Multiply(a.Multiply(u, series::Log1pOverArgument(a, u, u_negative)), a.OneOverLn2());
   // log2 m lies in [0, 1): the table's part is above 2^-7 and larger than |log2 z|, or 0.
   const Uint128 table_part = tables::kMinusLog2Reciprocals[i];
-  const Uint128 log2_m = s_negative ? table_part - log2_z : table_part + log2_z;
+  const Uint128 log2_m = u_negative ? table_part - log2_z : table_part + log2_z;
 
   Approximation t;
   t.fraction_bits = FixedPoint128::kFractionBits;

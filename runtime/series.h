@@ -26,6 +26,29 @@ typename A::Value AtanhOverArgument(const A& a, const typename A::Value& s2) {
   return sum;
 }
 
+// ln(1 + u) / u = sum of (-u)^k / (k + 1) for u >= 0, and -ln(1 - w) / w = sum of
+// w^k / (k + 1) for w = -u > 0, for |u| below 1/64: the even and odd terms as two series in
+// u^2 side by side, then even - |u| odd or even + |u| odd.
+template <class A>
+typename A::Value Log1pOverArgument(const A& a, const typename A::Value& magnitude, bool negative) {
+  const int zeros = std::max(1, a.FractionLeadingZeros(magnitude));  // |u| < 2^-zeros
+  // The first term left out, |u|^n / (n + 1), is below 2^-(zeros n); the rest add at most
+  // as much again.
+  int terms = (a.series_bits() + 2 + zeros - 1) / zeros;
+  if (terms % 2 != 0) ++terms;
+  const typename A::Value u2 = a.Multiply(magnitude, magnitude);
+  // even: sum of u^2i / (2i + 1), odd: sum of u^2i / (2i + 2), for 2i < terms.
+  const int pairs = terms / 2;
+  typename A::Value even = a.OddReciprocal(pairs - 1);
+  typename A::Value odd = a.EvenReciprocal(pairs - 1);
+  for (int i = pairs - 2; i >= 0; --i) {
+    even = a.Add(a.OddReciprocal(i), a.Multiply(u2, even));
+    odd = a.Add(a.EvenReciprocal(i), a.Multiply(u2, odd));
+  }
+  const typename A::Value odd_part = a.Multiply(magnitude, odd);
+  return negative ? a.Add(even, odd_part) : a.Subtract(even, odd_part);
+}
+
 // (e^x - 1) / x = sum of x^k / (k + 1)!, for x below 1/2: its even and odd terms as two
 // series in x^2, summed side by side (two independent chains of multiplications run in
 // parallel), then even + x * odd.

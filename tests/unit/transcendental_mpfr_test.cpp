@@ -202,6 +202,8 @@ TEST(TranscendentalTables, ExactBitPatterns) {
   EXPECT_TRUE(a.Ln2() == Fixed126(v.get()));
   mpfr_ui_div(w.get(), 2, v.get(), MPFR_RNDN);
   EXPECT_TRUE(a.TwoOverLn2() == Fixed126(w.get()));
+  mpfr_ui_div(w.get(), 1, v.get(), MPFR_RNDN);
+  EXPECT_TRUE(a.OneOverLn2() == Fixed126(w.get()));
   for (std::size_t i = 0; i < runtime::tables::kLog2Reciprocals.size(); ++i) {
     SCOPED_TRACE(i);
     const double r = runtime::tables::kLog2Reciprocals[i] / 65536.0;
