@@ -70,9 +70,20 @@ class Extended {
     return e;
   }
 
-  // Exact comparison; +0 and -0 are equal.
-  friend bool operator==(Extended a, Extended b);
-  friend std::weak_ordering operator<=>(Extended a, Extended b);
+  // Exact comparison; +0 and -0 are equal. The encoding orders like the magnitude.
+  friend constexpr bool operator==(Extended a, Extended b) {
+    if (a.is_zero() && b.is_zero()) return true;
+    return a.significand_ == b.significand_ && a.sign_exponent_ == b.sign_exponent_;
+  }
+  friend constexpr std::weak_ordering operator<=>(Extended a, Extended b) {
+    if (a.is_zero() && b.is_zero()) return std::weak_ordering::equivalent;
+    if (a.negative() != b.negative()) {
+      return a.negative() ? std::weak_ordering::less : std::weak_ordering::greater;
+    }
+    std::weak_ordering magnitude = a.biased_exponent() <=> b.biased_exponent();
+    if (magnitude == 0) magnitude = a.significand_ <=> b.significand_;
+    return a.negative() ? 0 <=> magnitude : magnitude;
+  }
 
  private:
   std::uint64_t significand_ = 0;

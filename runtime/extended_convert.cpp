@@ -35,6 +35,10 @@ Extended Extended::FromDoubleBits(std::uint64_t bits) {
   const auto exponent = static_cast<int>((bits >> 52) & 0x7FFU);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   if (exponent == 0x7FF) throw Fault(kOverflow);
+  if (exponent != 0) {
+    return FromFields(negative, static_cast<unsigned>(exponent - 1023 + kExponentBias),
+                      (fraction | (std::uint64_t{1} << 52)) << 11);
+  }
   if (exponent == 0) return RoundToExtended({negative, -1074, fraction, false});
   return RoundToExtended({negative, exponent - 1075, fraction | (std::uint64_t{1} << 52), false});
 }
@@ -48,6 +52,23 @@ Single extended_detail::StoreAnyMagnitude(Extended value) {
 }
 
 std::uint64_t DoubleBits(Extended value) {
+  // The common case first: a normal double from a normal value, rounded at bit 11 as Store
+  // rounds at bit 40.
+  const unsigned biased = value.biased_exponent();
+  if (biased >= Extended::kExponentBias - 1022 && biased <= Extended::kExponentBias + 1023) {
+    const std::uint64_t significand = value.significand();
+    const std::uint64_t rounded =
+        significand + ((std::uint64_t{1} << 10) - 1) + ((significand >> 11) & 1U);
+    std::uint64_t exponent = biased - Extended::kExponentBias + 1023;
+    std::uint64_t kept = rounded >> 11;
+    if (rounded < significand) {
+      kept = std::uint64_t{1} << 52;
+      ++exponent;
+    }
+    if (exponent > 2046) throw Fault(kOverflow);
+    return (static_cast<std::uint64_t>(value.negative() ? 1 : 0) << 63) | (exponent << 52) |
+           (kept & ((std::uint64_t{1} << 52) - 1));
+  }
   const ExactValue v = Decompose(value);
   const Rounded r = RoundToFormat({v.negative, v.exponent, v.significand, false}, kDoubleFormat);
   if (r.overflow) throw Fault(kOverflow);

@@ -5,20 +5,14 @@
 namespace vardeln::runtime {
 namespace {
 
-// floor(sqrt(n)) of a 64-bit n, bit by bit.
+// floor(sqrt(n)) of a 64-bit n, bit by bit, without a branch on the data.
 std::uint64_t IntegerSquareRoot64(std::uint64_t n) {
   std::uint64_t root = 0;
-  std::uint64_t bit = std::uint64_t{1} << 62;
-  while (bit > n)
-    bit >>= 2;
-  while (bit != 0) {
-    if (n >= root + bit) {
-      n -= root + bit;
-      root = (root >> 1) + bit;
-    } else {
-      root >>= 1;
-    }
-    bit >>= 2;
+  for (std::uint64_t bit = std::uint64_t{1} << 62; bit != 0; bit >>= 2) {
+    const std::uint64_t trial = root + bit;
+    const std::uint64_t take = 0 - static_cast<std::uint64_t>(n >= trial);  // all ones or zero
+    n -= trial & take;
+    root = (root >> 1) + (bit & take);
   }
   return root;
 }
