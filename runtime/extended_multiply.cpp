@@ -10,8 +10,8 @@ Extended operator*(Extended a, Extended b) {
     const Uint128 product = Multiply64(a.significand(), b.significand());
     const int top = static_cast<int>(High64(product) >> 63);  // 1: leading bit at 127
     const Uint128 normalised = top != 0 ? product : product << 1;
-    const int exponent = static_cast<int>(a.biased_exponent() + b.biased_exponent()) -
-                         Extended::kExponentBias + top;
+    const int exponent =
+        static_cast<int>(a.biased_exponent() + b.biased_exponent()) - Extended::kExponentBias + top;
     if (exponent >= 1 && exponent <= static_cast<int>(Extended::kMaxBiasedExponent)) {
       std::uint64_t kept = High64(normalised);
       const std::uint64_t below = Low64(normalised);

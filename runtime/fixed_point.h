@@ -2,7 +2,8 @@
 // in: FixedPoint128, 126 fraction bits in one 128-bit integer (the fast first attempt), and
 // WideFixedPoint, 64n - 2 fraction bits in n limbs (each wider attempt after it). Both hold
 // unsigned values below 4 and truncate every product and quotient, so each operation is off
-// by less than one unit of the last place (an ulp). The series of series.h are written once
+// by a few units of the last place (ulps) at most: less than one in the wide arithmetic, up
+// to 7 in the 128-bit one. The series of series.h are written once
 // for both.
 #pragma once
 
@@ -69,15 +70,12 @@ class FixedPoint128 {
   // The leading zero bits below the integer part: a < 2^-z.
   int FractionLeadingZeros(Value a) const { return CountLeadingZeros(a) - 2; }
 
+  // Bits 126 and up of the product from three of its four 64-bit partial products; the
+  // lowest one and the low halves it would carry into are left out, which puts the result
+  // at most 7 ulps low (the steps' error bounds count 4096 for all of them).
   Value Multiply(Value a, Value b) const {
-    const Uint128 low = Multiply64(Low64(a), Low64(b));
-    const Uint128 cross1 = Multiply64(High64(a), Low64(b));
-    const Uint128 cross2 = Multiply64(Low64(a), High64(b));
-    const Uint128 high = Multiply64(High64(a), High64(b));
-    const Uint128 middle = static_cast<Uint128>(High64(low)) + Low64(cross1) + Low64(cross2);
-    const Uint128 upper = high + High64(cross1) + High64(cross2) + High64(middle);
-    // bits 126 and up of the 256-bit product
-    return (upper << 2) | (Low64(middle) >> 62);
+    return (Multiply64(High64(a), High64(b)) << 2) + (Multiply64(High64(a), Low64(b)) >> 62) +
+           (Multiply64(Low64(a), High64(b)) >> 62);
   }
   Value Divide(Value a, Value b) const;
   Value DivideSmall(Value a, std::uint64_t d) const { return a / d; }

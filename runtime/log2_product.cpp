@@ -16,9 +16,9 @@ namespace {
 // floor(sqrt(2) * 2^63): significands above it are taken as m / 2 with e + 1.
 constexpr std::uint64_t kSqrt2Significand = 0xB504F333F9DE6484U;
 
-// Each result below is off by at most this many ulps (then widened by ErrorBound):
-// about 30 for 126 fraction bits, far more room than the error analysis needs.
-constexpr std::uint64_t kErrorUlps = 256;
+// Each result below is off by at most this many ulps (then widened by ErrorBound): the
+// analysis gives some hundred with the 128-bit arithmetic's 7 ulps a product, far below this.
+constexpr std::uint64_t kErrorUlps = 4096;
 
 template <class A>
 std::optional<Rounded> Attempt(const A& a, const ExactValue& y, const ExactValue& x) {

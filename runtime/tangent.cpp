@@ -9,9 +9,9 @@
 namespace vardeln::runtime {
 namespace {
 
-// The bound on the result's error in ulps (then widened by ErrorBound); the analysis
-// gives about 30 for 126 fraction bits.
-constexpr std::uint64_t kErrorUlps = 256;
+// The bound on the result's error in ulps (then widened by ErrorBound): the analysis gives
+// some hundred with the 128-bit arithmetic's 7 ulps a product, far below this.
+constexpr std::uint64_t kErrorUlps = 4096;
 
 template <class A>
 std::optional<Rounded> Attempt(const A& a, const ExactValue& r) {
