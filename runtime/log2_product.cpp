@@ -73,8 +73,9 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& y, const ExactValue
 }
 
 // The fast path's reduction by a table: with m = M / 2^63 in [1 + i/128, 1 + (i+1)/128) and
-// z = m r_i / 2^16 within 2^-7 of 1, log2 m = -log2(r_i / 2^16) + log2 z, and log2 z comes
-// from the series of ln(1 + u) in u = z - 1, exact, without a division. Next to 1 (e = 0 with i =
+// z = m r_i / 2^16 within 2^-7 of 1, and a second table takes z within 2^-14.9 of 1; log2 m is
+// the tables' logarithms plus log2 z2 from the series of ln(1 + u) in u = z2 - 1, exact,
+// without a division. Next to 1 (e = 0 with i =
 // 0, or e = -1 with i = 127) log2|x| must stay relative to |x| - 1: those take the series without a
 // table.
 std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue& y,
@@ -83,15 +84,23 @@ std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue
   const auto i = static_cast<std::size_t>((x.significand >> 56) & 127U);
   if ((e == 0 && i == 0) || (e == -1 && i == 127)) return Attempt(a, y, x);
 
-  // z in units of 2^-79, u = z - 1 exactly, and log2 z = u ln(1 + u) / u / ln 2.
+  // z in units of 2^-79, then z2 = z r2_j / 2^32 in units of 2^-111, u = z2 - 1 exactly,
+  // and log2 z2 = u (ln(1 + u) / u) / ln 2.
   const Uint128 z = Multiply64(x.significand, tables::kLog2Reciprocals[i]);
   constexpr Uint128 kOne = Uint128{1} << 79;
-  const bool u_negative = z < kOne;
-  const Uint128 u = a.FromUnits(u_negative ? kOne - z : z - kOne, 79);
+  // j = round((z - 1) * 2^14), from -128 to 128: z - 1 + 2^-15, in units of 2^-14, less 128.
+  const auto j =
+      static_cast<std::size_t>((z + (Uint128{1} << 64) - (kOne - (Uint128{128} << 65))) >> 65);
+  const Uint128 z2 = z * tables::kLog2SecondReciprocals[j];
+  constexpr Uint128 kOne2 = Uint128{1} << 111;
+  const bool u_negative = z2 < kOne2;
+  const Uint128 u = a.FromUnits(u_negative ? kOne2 - z2 : z2 - kOne2, 111);
   const Uint128 log2_z =
       a.Multiply(a.Multiply(u, series::Log1pOverArgument(a, u, u_negative)), a.OneOverLn2());
-  // log2 m lies in [0, 1): the table's part is above 2^-7 and larger than |log2 z|, or 0.
-  const Uint128 table_part = tables::kMinusLog2Reciprocals[i];
+  // log2 m lies in [0, 1): the tables' part (the second entry may be negative, and the sum
+  // wraps back modulo 2^128) is above 2^-7 and larger than |log2 z2|, or 0.
+  const Uint128 table_part =
+      tables::kMinusLog2Reciprocals[i] + tables::kMinusLog2SecondReciprocals[j];
   const Uint128 log2_m = u_negative ? table_part - log2_z : table_part + log2_z;
 
   Approximation t;

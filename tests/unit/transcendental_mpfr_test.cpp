@@ -180,11 +180,16 @@ TEST(TranscendentalAgainstMpfr, ExactCases) {
   EXPECT_TRUE(SameBits(runtime::Power(Extended(-2.0F), Extended(3.0F)), Extended(-8.0F)));
 }
 
-// value * 2^126 rounded down, from MPFR at 300 bits, as the tables hold it.
+// value * 2^126 rounded down, modulo 2^128, from MPFR at 300 bits, as the tables hold it.
 runtime::Uint128 Fixed126(mpfr_srcptr value) {
   Mpfr scaled(300);
   mpfr_mul_2si(scaled.get(), value, 126, MPFR_RNDN);
   mpfr_floor(scaled.get(), scaled.get());
+  if (mpfr_sgn(scaled.get()) < 0) {
+    Mpfr wrap(300);
+    mpfr_set_ui_2exp(wrap.get(), 1, 128, MPFR_RNDN);
+    mpfr_add(scaled.get(), scaled.get(), wrap.get(), MPFR_RNDN);
+  }
   Mpfr high(300);
   mpfr_div_2si(high.get(), scaled.get(), 64, MPFR_RNDN);
   mpfr_floor(high.get(), high.get());
@@ -215,6 +220,19 @@ TEST(TranscendentalTables, ExactBitPatterns) {
     mpfr_log2(v.get(), v.get(), MPFR_RNDN);
     mpfr_neg(v.get(), v.get(), MPFR_RNDN);
     EXPECT_TRUE(runtime::tables::kMinusLog2Reciprocals[i] == Fixed126(v.get()));
+  }
+  for (std::size_t index = 0; index < runtime::tables::kLog2SecondReciprocals.size(); ++index) {
+    SCOPED_TRACE(index);
+    const int j = static_cast<int>(index) - 128;
+    const double r = static_cast<double>(runtime::tables::kLog2SecondReciprocals[index]) * 0x1p-32;
+    // Every z within half a step of 1 + j 2^-14 comes within 2^-14.9 of 1.
+    for (const double z : {1 + (j - 0.5) * 0x1p-14, 1 + (j + 0.5) * 0x1p-14}) {
+      EXPECT_LT(std::fabs(z * r - 1), std::exp2(-14.9));
+    }
+    mpfr_set_d(v.get(), r, MPFR_RNDN);
+    mpfr_log2(v.get(), v.get(), MPFR_RNDN);
+    mpfr_neg(v.get(), v.get(), MPFR_RNDN);
+    EXPECT_TRUE(runtime::tables::kMinusLog2SecondReciprocals[index] == Fixed126(v.get()));
   }
   for (std::size_t i = 0; i < runtime::tables::kTangents.size(); ++i) {
     mpfr_set_ui(v.get(), static_cast<unsigned long>(i), MPFR_RNDN);
