@@ -13,10 +13,13 @@ Extended operator/(Extended a, Extended b) {
   const ExactValue y = Normalise(b);
   // x / y lies in (1/2, 2): the first division gives 64 or 65 bits, one more bit follows
   // from the remainder, and what is left of it is the sticky bit.
-  const Uint128 dividend = static_cast<Uint128>(x.significand) << 64;
-  const Uint128 quotient = dividend / y.significand;
-  // The remainder from the quotient: one division instead of two.
-  const Uint128 remainder = (dividend - quotient * y.significand) << 1;
+  // The quotient's bit 64 first, so that the division proper has a quotient below 2^64.
+  const bool high_bit = x.significand >= y.significand;
+  const Uint128 dividend =
+      static_cast<Uint128>(high_bit ? x.significand - y.significand : x.significand) << 64;
+  const Division64 d = DivideBelow(dividend, y.significand);
+  const Uint128 quotient = (static_cast<Uint128>(high_bit ? 1U : 0U) << 64) | d.quotient;
+  const Uint128 remainder = static_cast<Uint128>(d.remainder) << 1;
   const bool next_bit = remainder >= y.significand;
   const Uint128 rest = next_bit ? remainder - y.significand : remainder;
   return RoundToExtended(

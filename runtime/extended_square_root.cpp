@@ -1,28 +1,45 @@
 // The square root: the integer root of the significand widened to 127 or 128 bits, one more
 // bit from the remainder, and the remainder as sticky; rounded once.
+#include <array>
+
 #include "runtime/extended_round.h"
 
 namespace vardeln::runtime {
 namespace {
 
-// floor(sqrt(n)) of a 64-bit n, bit by bit, without a branch on the data.
-std::uint64_t IntegerSquareRoot64(std::uint64_t n) {
-  std::uint64_t root = 0;
-  for (std::uint64_t bit = std::uint64_t{1} << 62; bit != 0; bit >>= 2) {
-    const std::uint64_t trial = root + bit;
-    const std::uint64_t take = 0 - static_cast<std::uint64_t>(n >= trial);  // all ones or zero
-    n -= trial & take;
-    root = (root >> 1) + (bit & take);
+// Seeds of the root: for each top byte k (64 to 255) of a 64-bit value t, a 32-bit number at
+// least sqrt(t) and within a factor 1 + 2^-7 of it, from the exact root of (k + 1) * 2^56.
+constexpr std::array<std::uint32_t, 256> kRootSeeds = [] {
+  std::array<std::uint32_t, 256> seeds{};
+  for (std::uint64_t k = 64; k < 256; ++k) {
+    const std::uint64_t top = (k + 1) << 56;  // 2^64 for k = 255
+    std::uint64_t root = std::uint64_t{1} << 32;
+    if (k != 255) {
+      root = 0;
+      for (std::uint64_t bit = std::uint64_t{1} << 31; bit != 0; bit >>= 1) {
+        if ((root + bit) * (root + bit) <= top) root += bit;
+      }
+      if (root * root != top) ++root;
+    }
+    seeds[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(root - (root >> 32));
   }
-  return root;
-}
+  return seeds;
+}();
 
-// floor(sqrt(n)) for n in [2^126, 2^128): the root of the top half gives 32 bits, one Newton
-// step from above doubles them, and at most a step or two of correction makes it exact.
+// floor(sqrt(n)) for n in [2^126, 2^128): a seed from the top byte, two Newton steps on the
+// top half (each from above, so each stays above the root and squares its relative error)
+// give 32 bits, one step on the whole doubles them, and a step or two of correction makes
+// the result exact.
 std::uint64_t IntegerSquareRoot(Uint128 n) {
-  const std::uint64_t top = IntegerSquareRoot64(High64(n)) + 1;
-  std::uint64_t root = top >= (std::uint64_t{1} << 32) ? ~std::uint64_t{0} : top << 32;
-  root = static_cast<std::uint64_t>((root + n / root) >> 1);
+  const std::uint64_t top = High64(n);
+  std::uint64_t root = kRootSeeds[static_cast<std::size_t>(top >> 56)];
+  root = (root + top / root) >> 1;
+  root = (root + top / root) >> 1;
+  root = root + 1 >= (std::uint64_t{1} << 32) ? ~std::uint64_t{0} : (root + 1) << 32;
+  if (High64(n) < root) {  // otherwise the root is 2^64 - 1 already, within the correction
+    const Division64 step = DivideBelow(n, root);
+    root = static_cast<std::uint64_t>((static_cast<Uint128>(root) + step.quotient) >> 1);
+  }
   while (Multiply64(root, root) > n)
     --root;
   while (root != ~std::uint64_t{0} && Multiply64(root + 1, root + 1) <= n)

@@ -17,8 +17,15 @@ Step DivideStep(std::uint64_t u2, std::uint64_t u1, std::uint64_t u0, Uint128 di
   const std::uint64_t d1 = High64(divisor);
   const std::uint64_t d0 = Low64(divisor);
   const Uint128 top = Make128(u2, u1);
-  Uint128 estimate = u2 < d1 ? top / d1 : ~std::uint64_t{0};
-  Uint128 rest = top - estimate * d1;
+  Uint128 estimate = ~std::uint64_t{0};
+  Uint128 rest = 0;
+  if (u2 < d1) {
+    const Division64 d = DivideBelow(top, d1);
+    estimate = d.quotient;
+    rest = d.remainder;
+  } else {
+    rest = top - estimate * d1;
+  }
   while (High64(rest) == 0 && estimate * d0 > Make128(Low64(rest), u0)) {
     --estimate;
     rest += d1;

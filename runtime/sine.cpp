@@ -25,9 +25,9 @@ Reduced Reduce(Extended angle) {
   const ExactValue v = Decompose(angle);
   if (v.exponent < -64) return {angle, 0};  // below 1/2, so below kQuarterPi
   const Uint128 units = static_cast<Uint128>(v.significand) << (v.exponent + 64);
-  const Uint128 quotient = units / kQuarterPiSignificand;
-  const auto octant = static_cast<unsigned>(quotient & 7U);
-  const Uint128 remainder = units - quotient * kQuarterPiSignificand;
+  const Division64 d = DivideBelow(units, kQuarterPiSignificand);  // units < 2^96
+  const auto octant = static_cast<unsigned>(d.quotient & 7U);
+  const Uint128 remainder = d.remainder;
   return {RoundToExtended({false, -64, remainder, false}), octant};
 }
 

@@ -33,4 +33,24 @@ inline constexpr Uint128 Multiply64(std::uint64_t a, std::uint64_t b) {
   return static_cast<Uint128>(a) * b;
 }
 
+// floor(n / d) for a quotient below 2^64 (the high half of n below d), and the remainder.
+// On x86-64 one divide instruction does exactly this; elsewhere the compiler's 128-bit
+// division. The results are the same integers either way.
+struct Division64 {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+
+inline Division64 DivideBelow(Uint128 n, std::uint64_t d) {
+#if defined(__x86_64__)
+  std::uint64_t quotient = 0;
+  std::uint64_t remainder = 0;
+  asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(Low64(n)), "d"(High64(n)), "rm"(d));
+  return {quotient, remainder};
+#else
+  const auto quotient = static_cast<std::uint64_t>(n / d);
+  return {quotient, Low64(n - static_cast<Uint128>(quotient) * d)};
+#endif
+}
+
 }  // namespace vardeln::runtime
