@@ -58,7 +58,7 @@ Extended TwoToTheMinusOne(Extended g, FirstAttempt first) {
   if (first == FirstAttempt::kFixedPoint128) r = AttemptWithTable(FixedPoint128{}, gv);
   for (int limbs = 4; !r; limbs *= 2)
     r = Attempt(WideFixedPoint(limbs), gv);
-  return RoundToExtended({false, r->exponent, r->significand, false});
+  return FromRounded(*r);
 }
 
 }  // namespace vardeln::runtime

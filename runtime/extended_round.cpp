@@ -58,12 +58,6 @@ Extended RoundToExtended(const Unrounded& value) {
           value.negative, static_cast<unsigned>(exponent + Extended::kExponentBias + 63), kept);
     }
   }
-  const Rounded r = RoundToFormat(value, kExtendedFormat);
-  if (r.overflow) throw Fault(kOverflow);
-  if ((r.significand & Extended::kLeadingBit) == 0)
-    return Extended::FromFields(r.negative, 0, r.significand);
-  return Extended::FromFields(
-      r.negative, static_cast<unsigned>(r.exponent + Extended::kExponentBias + 63), r.significand);
+  return FromRounded(RoundToFormat(value, kExtendedFormat));
 }
-
 }  // namespace vardeln::runtime

@@ -46,6 +46,16 @@ Rounded RoundToFormat(const Unrounded& value, BinaryFormat format);
 // Rounded into the intermediate format; beyond its range is Fault 6.
 Extended RoundToExtended(const Unrounded& value);
 
+// A value already rounded into the intermediate format (RoundToFormat with kExtendedFormat),
+// as the format's encoding.
+inline Extended FromRounded(const Rounded& r) {
+  if (r.overflow) throw Fault(kOverflow);
+  if ((r.significand & Extended::kLeadingBit) == 0)
+    return Extended::FromFields(r.negative, 0, r.significand);
+  return Extended::FromFields(
+      r.negative, static_cast<unsigned>(r.exponent + Extended::kExponentBias + 63), r.significand);
+}
+
 // The exact value of x as significand * 2^exponent (significand as stored).
 struct ExactValue {
   bool negative;

@@ -134,14 +134,14 @@ ProductWithLog2 YLog2X(Extended y, Extended x, FirstAttempt first) {
                                      Multiply64(yv.significand, ev.significand), false},
                                     kExtendedFormat);
     if (r.overflow) return {true, Extended::FromFields(r.negative, 0, 0)};
-    return {false, RoundToExtended({r.negative, r.exponent, r.significand, false})};
+    return {false, FromRounded(r)};
   }
   std::optional<Rounded> r;
   if (first == FirstAttempt::kFixedPoint128) r = AttemptWithTable(FixedPoint128{}, yv, xv);
   for (int limbs = 4; !r; limbs *= 2)
     r = Attempt(WideFixedPoint(limbs), yv, xv);
   if (r->overflow) return {true, Extended::FromFields(r->negative, 0, 0)};
-  return {false, RoundToExtended({r->negative, r->exponent, r->significand, false})};
+  return {false, FromRounded(*r)};
 }
 
 }  // namespace vardeln::runtime

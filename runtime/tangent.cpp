@@ -64,7 +64,7 @@ Extended Tangent(Extended r, FirstAttempt first) {
   if (first == FirstAttempt::kFixedPoint128) t = AttemptWithTable(FixedPoint128{}, rv);
   for (int limbs = 4; !t; limbs *= 2)
     t = Attempt(WideFixedPoint(limbs), rv);
-  return RoundToExtended({false, t->exponent, t->significand, false});
+  return FromRounded(*t);
 }
 
 }  // namespace vardeln::runtime
