@@ -37,27 +37,4 @@ Rounded RoundToFormat(const Unrounded& value, BinaryFormat format) {
   return {value.negative, last, static_cast<std::uint64_t>(kept), overflow};
 }
 
-Extended RoundToExtended(const Unrounded& value) {
-  // The common case first: a normal result, rounded at the 64th bit of the normalised
-  // significand. Subnormal and overflowing results take the general routine.
-  if (value.significand != 0) {
-    const int leading_zeros = CountLeadingZeros(value.significand);
-    const Uint128 significand = value.significand << leading_zeros;
-    const int last = value.exponent - leading_zeros + 64;
-    if (last > kExtendedFormat.min_exponent && last + 64 < kExtendedFormat.limit_exponent) {
-      std::uint64_t kept = High64(significand);
-      const std::uint64_t below = Low64(significand);
-      const bool round_bit = (below >> 63) != 0;
-      const bool rest = value.sticky || (below << 1) != 0;
-      int exponent = last;
-      if (round_bit && (rest || (kept & 1U) != 0) && ++kept == 0) {
-        kept = Extended::kLeadingBit;
-        ++exponent;
-      }
-      return Extended::FromFields(
-          value.negative, static_cast<unsigned>(exponent + Extended::kExponentBias + 63), kept);
-    }
-  }
-  return FromRounded(RoundToFormat(value, kExtendedFormat));
-}
 }  // namespace vardeln::runtime

@@ -43,9 +43,6 @@ struct Rounded {
 
 Rounded RoundToFormat(const Unrounded& value, BinaryFormat format);
 
-// Rounded into the intermediate format; beyond its range is Fault 6.
-Extended RoundToExtended(const Unrounded& value);
-
 // A value already rounded into the intermediate format (RoundToFormat with kExtendedFormat),
 // as the format's encoding.
 inline Extended FromRounded(const Rounded& r) {
@@ -54,6 +51,31 @@ inline Extended FromRounded(const Rounded& r) {
     return Extended::FromFields(r.negative, 0, r.significand);
   return Extended::FromFields(
       r.negative, static_cast<unsigned>(r.exponent + Extended::kExponentBias + 63), r.significand);
+}
+
+// Rounded into the intermediate format; beyond its range is Fault 6. A normal result, the
+// common case, is rounded here at the 64th bit of the normalised significand; subnormal and
+// overflowing ones take RoundToFormat.
+inline Extended RoundToExtended(const Unrounded& value) {
+  if (value.significand != 0) {
+    const int leading_zeros = CountLeadingZeros(value.significand);
+    const Uint128 significand = value.significand << leading_zeros;
+    const int last = value.exponent - leading_zeros + 64;
+    if (last > kExtendedFormat.min_exponent && last + 64 < kExtendedFormat.limit_exponent) {
+      std::uint64_t kept = High64(significand);
+      const std::uint64_t below = Low64(significand);
+      const bool round_bit = (below >> 63) != 0;
+      const bool rest = value.sticky || (below << 1) != 0;
+      int exponent = last;
+      if (round_bit && (rest || (kept & 1U) != 0) && ++kept == 0) {
+        kept = Extended::kLeadingBit;
+        ++exponent;
+      }
+      return Extended::FromFields(
+          value.negative, static_cast<unsigned>(exponent + Extended::kExponentBias + 63), kept);
+    }
+  }
+  return FromRounded(RoundToFormat(value, kExtendedFormat));
 }
 
 // The exact value of x as significand * 2^exponent (significand as stored).
