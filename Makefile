@@ -35,7 +35,7 @@ test: | $(BUILD)/build.ninja
 	cmake --build $(BUILD) --parallel $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure
 
-# The number format against MPFR on millions of operands (a few minutes; not in CI).
+# The number format against MPFR on millions of operands (about 75 s; not in CI).
 NUMBERS_PAIRS ?= 5000000
 NUMBERS_STEPS ?= 200000
 test-numbers-long: | $(BUILD)/build.ninja
