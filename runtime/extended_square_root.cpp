@@ -7,10 +7,10 @@
 namespace vardeln::runtime {
 namespace {
 
-// Seeds of the root: for each top byte k (64 to 255) of a 64-bit value t, a 32-bit number at
+// Starting roots: for each top byte k (64 to 255) of a 64-bit value t, a 32-bit number at
 // least sqrt(t) and within a factor 1 + 2^-7 of it, from the exact root of (k + 1) * 2^56.
-constexpr std::array<std::uint32_t, 256> kRootSeeds = [] {
-  std::array<std::uint32_t, 256> seeds{};
+constexpr std::array<std::uint32_t, 256> kStartingRoots = [] {
+  std::array<std::uint32_t, 256> starts{};
   for (std::uint64_t k = 64; k < 256; ++k) {
     const std::uint64_t top = (k + 1) << 56;  // 2^64 for k = 255
     std::uint64_t root = std::uint64_t{1} << 32;
@@ -21,18 +21,18 @@ constexpr std::array<std::uint32_t, 256> kRootSeeds = [] {
       }
       if (root * root != top) ++root;
     }
-    seeds[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(root - (root >> 32));
+    starts[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(root - (root >> 32));
   }
-  return seeds;
+  return starts;
 }();
 
-// floor(sqrt(n)) for n in [2^126, 2^128): a seed from the top byte, two Newton steps on the
-// top half (each from above, so each stays above the root and squares its relative error)
-// give 32 bits, one step on the whole doubles them, and a step or two of correction makes
-// the result exact.
+// floor(sqrt(n)) for n in [2^126, 2^128): a starting root from the top byte, two Newton steps on
+// the top half (each from above, so each stays above the root and squares its relative error) give
+// 32 bits, one step on the whole doubles them, and a step or two of correction makes the result
+// exact.
 std::uint64_t IntegerSquareRoot(Uint128 n) {
   const std::uint64_t top = High64(n);
-  std::uint64_t root = kRootSeeds[static_cast<std::size_t>(top >> 56)];
+  std::uint64_t root = kStartingRoots[static_cast<std::size_t>(top >> 56)];
   root = (root + top / root) >> 1;
   root = (root + top / root) >> 1;
   root = root + 1 >= (std::uint64_t{1} << 32) ? ~std::uint64_t{0} : (root + 1) << 32;
