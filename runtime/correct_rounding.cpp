@@ -87,9 +87,13 @@ std::optional<std::optional<Rounded>> RoundNormalIfCertain(Uint128 value, Uint12
   const Uint128 scaled_error = error << leading_zeros;
   const Uint128 below = Low64(normalised);
   constexpr Uint128 kHalf = Uint128{1} << 63;
-  const bool up = below > kHalf;
-  if ((up ? below - kHalf : kHalf - below) <= scaled_error) return std::optional<Rounded>();
   std::uint64_t kept = High64(normalised);
+  bool up = below > kHalf;
+  if (scaled_error == 0 && below == kHalf) {
+    up = (kept & 1U) != 0;  // an exact value halfway: to even
+  } else if ((up ? below - kHalf : kHalf - below) <= scaled_error) {
+    return std::optional<Rounded>();
+  }
   int last = exponent - leading_zeros + 64;
   if (up && ++kept == 0) {
     kept = Extended::kLeadingBit;
@@ -109,7 +113,8 @@ std::optional<Rounded> RoundIfCertain(Uint128 fraction, const Approximation& a) 
     const int integer_bits = std::bit_width(a.integer);
     const Uint128 value =
         (static_cast<Uint128>(a.integer) << (126 - integer_bits)) | (fraction >> integer_bits);
-    const Uint128 error = (static_cast<Uint128>(a.error) >> integer_bits) + 2;
+    const Uint128 error =
+        (static_cast<Uint128>(a.error) >> integer_bits) + (integer_bits != 0 ? 2U : 0U);
     const int exponent = a.exponent + integer_bits + std::countr_zero(a.multiplier);
     if (auto decided = RoundNormalIfCertain(value, error, a.negative, exponent)) return *decided;
   }
