@@ -27,16 +27,16 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& g) {
   return a.RoundIfCertain(result, approximation);
 }
 
-// The fast path's reduction by a table: g = j/32 + d with d below 1/32, and
-//   2^g - 1 = (2^(j/32) - 1) + 2^(j/32) (e^(d ln 2) - 1),
-// the series in d ln 2 < 2^-5.5. Below 1/32 the result stays relative to g through the series
+// The fast path's reduction by a table: g = j/256 + d with d below 1/256, and
+//   2^g - 1 = (2^(j/256) - 1) + 2^(j/256) (e^(d ln 2) - 1),
+// the series in d ln 2 < 2^-8.5. Below 1/256 the result stays relative to g through the series
 // without a table.
 std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue& g) {
   const int scale = g.exponent + 64;
-  if (scale < -5) return Attempt(a, g);
+  if (scale < -8) return Attempt(a, g);
   const Uint128 g_value = a.FromFraction64(g.significand) >> -scale;  // exact: 62 bits to spare
-  const auto j = static_cast<std::size_t>(g_value >> (FixedPoint128::kFractionBits - 5));
-  const Uint128 d = g_value - (static_cast<Uint128>(j) << (FixedPoint128::kFractionBits - 5));
+  const auto j = static_cast<std::size_t>(g_value >> (FixedPoint128::kFractionBits - 8));
+  const Uint128 d = g_value - (static_cast<Uint128>(j) << (FixedPoint128::kFractionBits - 8));
   const Uint128 x = a.Multiply(d, a.Ln2());
   const Uint128 power = tables::kPowersOfTwo[j];
   const Uint128 result =

@@ -242,7 +242,7 @@ TEST(TranscendentalTables, ExactBitPatterns) {
   }
   for (std::size_t j = 0; j < runtime::tables::kPowersOfTwo.size(); ++j) {
     mpfr_set_ui(v.get(), static_cast<unsigned long>(j), MPFR_RNDN);
-    mpfr_div_ui(v.get(), v.get(), 32, MPFR_RNDN);
+    mpfr_div_ui(v.get(), v.get(), 256, MPFR_RNDN);
     mpfr_exp2(v.get(), v.get(), MPFR_RNDN);
     EXPECT_TRUE(runtime::tables::kPowersOfTwo[j] == Fixed126(v.get())) << j;
   }
