@@ -22,7 +22,8 @@ CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDeb
                -DVARDELN_WERROR=$(WERROR)
 
 .PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
-  man-lint format format-check clean deps test-clang cross-check soak-pty
+  man-lint format format-check clean deps test-clang cross-check soak-pty \
+  test-numbers-long
 
 all: $(BUILD)/vardeln
 
@@ -44,6 +45,13 @@ test: | $(BUILD)/build.ninja
 	$(CONFIGURE) > /dev/null
 	cmake --build $(BUILD) --parallel $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure
+
+# The number format against MPFR on millions of operands (about 75 s; not in CI).
+NUMBERS_PAIRS ?= 5000000
+NUMBERS_STEPS ?= 200000
+test-numbers-long: | $(BUILD)/build.ninja
+	cmake --build $(BUILD) --parallel $(JOBS) --target numbers_long
+	./$(BUILD)/tests/numbers_long $(NUMBERS_PAIRS) $(NUMBERS_STEPS)
 
 # Unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
@@ -87,12 +95,15 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) --parallel $(JOBS)
 	tools/run-fuzzers $(FUZZ_BUILD)/tests $(FUZZ_SECONDS)
 
+# BENCH_BASELINE: the commit the figures are set beside (the last x87 build by default);
+# empty for this build's figures alone.
+BENCH_BASELINE ?= a1bcaa1
 bench:
 	tools/install-deps --all
 	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVARDELN_BENCH=ON \
 	  -DVARDELN_TESTS=ON
 	cmake --build $(BENCH_BUILD) --parallel $(JOBS)
-	tools/bench $(BENCH_BUILD)
+	tools/bench $(BENCH_BUILD) $(if $(BENCH_BASELINE),--baseline $(BENCH_BASELINE))
 
 # The sanitizer build of the program alone, for the soak.
 $(ASAN_BUILD)/vardeln: FORCE

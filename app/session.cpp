@@ -4,7 +4,6 @@
 #include "app/statement_groups.h"
 #include "console/entry.h"
 #include "runtime/fault.h"
-#include "runtime/x87.h"
 
 namespace vardeln::app {
 
@@ -15,8 +14,6 @@ runtime::RunControl MakeRunControl(console::Console& console, console::Keyboard&
 
 void RunSession(console::Console& console, console::Keyboard& keyboard,
                 console::StandardStreams streams, runtime::RunControl& run) {
-  // The arithmetic settings of the whole run: 64-bit significand, rounding to nearest.
-  const runtime::x87::ControlWordScope settings(runtime::x87::kProgramControlWord);
   console::Entry entry(console, keyboard, streams);
   MainSequence sequence(console, entry, run);
   try {

@@ -18,17 +18,36 @@ constexpr std::int64_t kMinPower = -346;
 constexpr std::int64_t kMaxPower = 314;
 constexpr std::uint64_t kRadixLimit = 0xFFFF'FFFFu;
 
-// 10^(2^i) and 10^-(2^i) as the nearest values of the 64-bit-significand format; every power
-// from -346 to 314 is a product of at most nine of them.
-constexpr std::array<long double, 9> kPositivePowers = {
-    1e1L, 1e2L, 1e4L, 1e8L, 1e16L, 1e32L, 1e64L, 1e128L, 1e256L,
+// 10^(2^i) and 10^-(2^i) as the nearest values of the 64-bit-significand format, by their
+// bits; every power from -346 to 314 is a product of at most nine of them.
+constexpr std::array<Extended, 9> kPositivePowers = {
+    Extended::FromFields(false, 0x4002, 0xA000000000000000U),
+    Extended::FromFields(false, 0x4005, 0xC800000000000000U),
+    Extended::FromFields(false, 0x400C, 0x9C40000000000000U),
+    Extended::FromFields(false, 0x4019, 0xBEBC200000000000U),
+    Extended::FromFields(false, 0x4034, 0x8E1BC9BF04000000U),
+    Extended::FromFields(false, 0x4069, 0x9DC5ADA82B70B59EU),
+    Extended::FromFields(false, 0x40D3, 0xC2781F49FFCFA6D5U),
+    Extended::FromFields(false, 0x41A8, 0x93BA47C980E98CE0U),
+    Extended::FromFields(false, 0x4351, 0xAA7EEBFB9DF9DE8EU),
 };
-constexpr std::array<long double, 9> kNegativePowers = {
-    1e-1L, 1e-2L, 1e-4L, 1e-8L, 1e-16L, 1e-32L, 1e-64L, 1e-128L, 1e-256L,
+constexpr std::array<Extended, 9> kNegativePowers = {
+    Extended::FromFields(false, 0x3FFB, 0xCCCCCCCCCCCCCCCDU),
+    Extended::FromFields(false, 0x3FF8, 0xA3D70A3D70A3D70AU),
+    Extended::FromFields(false, 0x3FF1, 0xD1B71758E219652CU),
+    Extended::FromFields(false, 0x3FE4, 0xABCC77118461CEFDU),
+    Extended::FromFields(false, 0x3FC9, 0xE69594BEC44DE15BU),
+    Extended::FromFields(false, 0x3F94, 0xCFB11EAD453994BAU),
+    Extended::FromFields(false, 0x3F2A, 0xA87FEA27A539E9A5U),
+    Extended::FromFields(false, 0x3E55, 0xDDD0467C64BCE4A1U),
+    Extended::FromFields(false, 0x3CAC, 0xC0314325637A193AU),
 };
 
-// The smallest magnitude that rounds beyond the largest single, as a double: 2^128 - 2^103.
-constexpr double kSingleOverflowDouble = 0x1.ffffffp127;
+// The largest double, (2^53 - 1) * 2^971, and 2^128 - 2^103, the smallest magnitude that
+// rounds beyond the largest single.
+constexpr Extended kLargestDouble = Extended::FromFields(false, 0x43FE, 0xFFFFFFFFFFFFF800U);
+constexpr Extended kSingleOverflowThreshold =
+    Extended::FromFields(false, 0x407E, 0xFFFFFF8000000000U);
 
 class Scanner {
  public:
@@ -67,7 +86,7 @@ int DigitValue(char c, int radix) {
 }
 
 Single StoreWhole(std::int64_t whole) {
-  return runtime::Store(Extended::FromRaw(static_cast<long double>(whole)));
+  return runtime::Store(Extended::FromInteger(whole));
 }
 
 constexpr NumberResult Refuse(NumberStatus status) {
@@ -129,11 +148,11 @@ NumberResult ParseRadix(Scanner& scan) {
 
 // The 18-digit integer times 10^power, each product rounded in the 64-bit-significand format.
 Extended Scale(std::uint64_t digits, std::int64_t power) {
-  Extended x = Extended::FromRaw(static_cast<long double>(digits));
+  Extended x = Extended::FromUnsigned(digits);
   const auto& table = power < 0 ? kNegativePowers : kPositivePowers;
   std::uint64_t magnitude = static_cast<std::uint64_t>(power < 0 ? -power : power);
   for (std::size_t bit = 0; magnitude != 0; ++bit, magnitude >>= 1) {
-    if (magnitude & 1) x = x * Extended::FromRaw(table[bit]);
+    if (magnitude & 1) x = x * table[bit];
   }
   return x;
 }
@@ -201,13 +220,11 @@ NumberResult ParseDecimal(Scanner& scan) {
     }
     const std::int64_t scale =
         std::clamp(power + exponent - (kKeptDigits - kept_count), kMinPower, kMaxPower);
-    const long double magnitude = Scale(digits, scale).raw();
-    if (magnitude >= static_cast<long double>(std::numeric_limits<double>::max())) {
-      return Refuse(NumberStatus::kOverflow);
-    }
-    const auto rounded = static_cast<double>(magnitude);
-    if (rounded >= kSingleOverflowDouble) return Refuse(NumberStatus::kOverflow);
-    value = static_cast<Single>(rounded);
+    const Extended magnitude = Scale(digits, scale);
+    if (magnitude >= kLargestDouble) return Refuse(NumberStatus::kOverflow);
+    const Extended rounded = Extended::FromDoubleBits(runtime::DoubleBits(magnitude));
+    if (rounded >= kSingleOverflowThreshold) return Refuse(NumberStatus::kOverflow);
+    value = runtime::Store(rounded);
     if (negative) value = -value;
   }
 

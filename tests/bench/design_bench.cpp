@@ -17,7 +17,6 @@
 #include "design/slot_absorber.h"
 #include "runtime/extended.h"
 #include "runtime/run_control.h"
-#include "runtime/x87.h"
 
 namespace vardeln {
 namespace {
@@ -36,8 +35,6 @@ constexpr std::array<Panel, 4> kPanels = {{
 }};
 
 void BM_PerforatedPanelDesign(benchmark::State& state) {
-  // The program's arithmetic settings, as the run holds them.
-  const runtime::x87::ControlWordScope settings(runtime::x87::kProgramControlWord);
   std::size_t i = 0;
   for (auto _ : state) {
     const Panel& p = kPanels[i];
@@ -76,8 +73,6 @@ int SlotTable(const Slats& s) {
 }
 
 void BM_SlotTable(benchmark::State& state) {
-  // The program's arithmetic settings, as the run holds them.
-  const runtime::x87::ControlWordScope settings(runtime::x87::kProgramControlWord);
   std::size_t i = 0;
   int rows = 0;
   for (auto _ : state) {

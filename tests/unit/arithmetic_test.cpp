@@ -42,8 +42,11 @@ std::uint32_t SubnormalProductBits(Single a, Single b) {
   return static_cast<std::uint32_t>(quotient + (up ? 1 : 0));
 }
 
-// The intermediate value the stored-result threshold rows start from.
-constexpr long double kStoreThreshold = 0x1p128L - 0x1p103L;
+// 2^128 - 2^103, where stored results start to overflow, and the largest intermediate value.
+constexpr Extended kStoreThreshold = Extended::FromFields(false, 0x407E, 0xFFFFFF8000000000U);
+constexpr Extended kJustBelowThreshold = Extended::FromFields(false, 0x407E, 0xFFFFFF7FFFFFFFFFU);
+constexpr Extended kLargest =
+    Extended::FromFields(false, Extended::kMaxBiasedExponent, ~std::uint64_t{0});
 
 TEST(Arithmetic, FaultsAndStoredResults) {
   using Computation = Single (*)();
@@ -62,11 +65,10 @@ TEST(Arithmetic, FaultsAndStoredResults) {
        kOverflow, 0},
       {"1e30 * 1e30 overflows when stored", [] { return Store(Extended(1e30F) * Extended(1e30F)); },
        kOverflow, 0},
-      {"a product beyond the intermediate range",
-       [] {
-         return Store(Extended::FromRaw(std::numeric_limits<long double>::max()) * Extended(2.0F));
-       },
+      {"a product beyond the intermediate range", [] { return Store(kLargest * Extended(2.0F)); },
        kOverflow, 0},
+      {"a sum beyond the intermediate range", [] { return Store(kLargest + kLargest); }, kOverflow,
+       0},
       {"1e30 * 1e30 / 1e30 is never stored in between",
        [] { return Store(Extended(1e30F) * Extended(1e30F) / Extended(1e30F)); }, kNoFault,
        Bits(1e30F)},
@@ -75,16 +77,14 @@ TEST(Arithmetic, FaultsAndStoredResults) {
       {"1e-20 * 1e-20 keeps its subnormal value",
        [] { return Store(Extended(1e-20F) * Extended(1e-20F)); }, kNoFault,
        SubnormalProductBits(1e-20F, 1e-20F)},
-      {"2^128 - 2^103 overflows", [] { return Store(Extended::FromRaw(kStoreThreshold)); },
-       kOverflow, 0},
-      {"-(2^128 - 2^103) overflows", [] { return Store(Extended::FromRaw(-kStoreThreshold)); },
-       kOverflow, 0},
+      {"2^128 - 2^103 overflows", [] { return Store(kStoreThreshold); }, kOverflow, 0},
+      {"-(2^128 - 2^103) overflows", [] { return Store(-kStoreThreshold); }, kOverflow, 0},
       {"one unit of the 64th bit below 2^128 - 2^103 is the largest single",
-       [] { return Store(Extended::FromRaw(std::nextafter(kStoreThreshold, 0.0L))); }, kNoFault,
+       [] { return Store(kJustBelowThreshold); }, kNoFault,
        Bits(std::numeric_limits<Single>::max())},
-      {"and its negative",
-       [] { return Store(Extended::FromRaw(-std::nextafter(kStoreThreshold, 0.0L))); }, kNoFault,
+      {"and its negative", [] { return Store(-kJustBelowThreshold); }, kNoFault,
        Bits(std::numeric_limits<Single>::lowest())},
+      {"-0 stores as -0", [] { return Store(Extended(-0.0F)); }, kNoFault, 0x80000000U},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,14 +105,25 @@ TEST(Arithmetic, SubnormalProductPrintsAsDescribed) {
 }
 
 TEST(Arithmetic, IntermediateKeepsSixtyFourBits) {
-  // Run-time operands, so that the hardware rounds, not the compiler.
-  volatile long double one = 1.0L;
-  volatile long double bit63 = 0x1p-63L;
-  volatile long double bit64 = 0x1p-64L;
-  const Extended e_one = Extended::FromRaw(one);
+  const Extended one(1.0F);
+  const Extended bit63 =
+      Extended::FromFields(false, Extended::kExponentBias - 63, Extended::kLeadingBit);
+  const Extended bit64 =
+      Extended::FromFields(false, Extended::kExponentBias - 64, Extended::kLeadingBit);
   // 1 + 2^-63 is not 1, and 1 + 2^-64 rounds to even.
-  EXPECT_EQ((e_one + Extended::FromRaw(bit63) - e_one).raw(), 0x1p-63L);
-  EXPECT_EQ((e_one + Extended::FromRaw(bit64) - e_one).raw(), 0.0L);
+  EXPECT_EQ(one + bit63 - one, bit63);
+  EXPECT_EQ((one + bit63).significand(), Extended::kLeadingBit | 1U);
+  EXPECT_TRUE((one + bit64 - one).is_zero());
+}
+
+TEST(Arithmetic, LoadsAreExact) {
+  // A subnormal single becomes a normal intermediate value; integers keep all 64 bits.
+  const Extended smallest(std::numeric_limits<Single>::denorm_min());
+  EXPECT_EQ(smallest.biased_exponent(), static_cast<unsigned>(Extended::kExponentBias - 149));
+  EXPECT_EQ(smallest.significand(), Extended::kLeadingBit);
+  EXPECT_EQ(Extended::FromUnsigned(~std::uint64_t{0}).significand(), ~std::uint64_t{0});
+  EXPECT_EQ(Extended::FromInteger(-5), Extended(-5.0F));
+  EXPECT_EQ(Store(Extended::FromDoubleBits(std::bit_cast<std::uint64_t>(0.1))), 0.1F);
 }
 
 TEST(Arithmetic, ConstantsAreTheNearestSinglesAndCompareExactly) {
@@ -121,6 +132,8 @@ TEST(Arithmetic, ConstantsAreTheNearestSinglesAndCompareExactly) {
   EXPECT_TRUE(2.0000001F == 2.0F);
   EXPECT_FALSE(2.0000002F == 2.0F);
   EXPECT_EQ(Bits(2.0000002F), 0x40000001U);
+  EXPECT_TRUE(Extended(-0.0F) == Extended(0.0F));
+  EXPECT_TRUE(Extended(-1.0F) < Extended(-0.5F));
 }
 
 }  // namespace

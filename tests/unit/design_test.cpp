@@ -131,7 +131,7 @@ TEST(SlotAbsorber, EdgeValues) {
   EXPECT_LT(SlotWidth(3, ResonanceProduct(2160, 1, 2)), 0.0f);
   // The divisor is zero only when the stored product equals what Power gives for 2160^2,
   // which need not be exactly 4665600 in the intermediate format.
-  const bool exact = runtime::Power(2160.0f, 2.0f).raw() == 4665600.0L;
+  const bool exact = runtime::Power(2160.0f, 2.0f) == runtime::Extended(4665600.0f);
   EXPECT_EQ(FaultOf([] { SlotWidth(3, ResonanceProduct(2160, 1, 1)); }),
             exact ? runtime::kDivisionByZero : 0);
   // Three decimals, halves upward.

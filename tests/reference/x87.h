@@ -1,5 +1,6 @@
-// The x87 floating-point unit: its control word and the few instructions the math operations
-// are built from. Everything that depends on the x87 itself lives in this one header.
+// The x87 floating-point unit as a second reference of the number format, on x86-64 only: its
+// control word and the instructions the program's math operations were once built from, and
+// the hardware long double converted to and from the format (the same layout).
 //
 // Each instruction wrapper is a volatile asm statement, so it keeps its place relative to the
 // control-word loads around it; Fence pins a value computed in ordinary long double code to
@@ -7,12 +8,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#include "runtime/extended.h"
 
 #if !defined(__x86_64__) || !(defined(__GNUC__) || defined(__clang__))
-#error "runtime/x87.h needs x86-64 with GCC or Clang inline assembly."
+#error "tests/reference/x87.h needs x86-64 with GCC or Clang inline assembly."
 #endif
 
-namespace vardeln::runtime::x87 {
+namespace vardeln::reference::x87 {
 
 using ControlWord = std::uint16_t;
 
@@ -138,4 +142,64 @@ inline Ratio Tangent(long double r) {
   return {tangent, one};
 }
 
-}  // namespace vardeln::runtime::x87
+// The hardware value of the same bits, and back.
+inline long double ToLongDouble(runtime::Extended x) {
+  long double v = 0;
+  const std::uint64_t significand = x.significand();
+  const std::uint16_t sign_exponent = x.sign_exponent();
+  std::memcpy(&v, &significand, 8);
+  std::memcpy(reinterpret_cast<char*>(&v) + 8, &sign_exponent, 2);
+  return v;
+}
+
+inline runtime::Extended FromLongDouble(long double v) {
+  std::uint64_t significand = 0;
+  std::uint16_t sign_exponent = 0;
+  std::memcpy(&significand, &v, 8);
+  std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&v) + 8, 2);
+  return runtime::Extended::FromFields((sign_exponent & 0x8000U) != 0, sign_exponent & 0x7FFFU,
+                                       significand);
+}
+
+// Power and Sine as the program computed them with these instructions before the format was
+// made in software.
+inline long double Power(long double x, long double y) {
+  const ControlWordScope settings(kProgramControlWord);
+  if (y == 0.0L) return 1.0L;
+  const long double magnitude_x = x < 0 ? -x : x;
+  bool negate = false;
+  if (x < 0.0L) {
+    const long double magnitude_y = y < 0 ? -y : y;
+    negate = (static_cast<std::uint64_t>(magnitude_y) & 1U) != 0;
+  }
+  const long double t = YLog2X(y, magnitude_x);
+  const long double n = RoundToInteger(t);
+  const long double f = t - n;
+  long double result = TwoToTheMinusOne(f < 0 ? -f : f) + 1.0L;
+  if (f < 0.0L) result = 1.0L / result;
+  if (n != 0.0L) result = Scale(result, n);
+  if (negate) result = -result;
+  return Fence(result);
+}
+
+inline long double Sine(long double angle) {
+  constexpr long double kQuarterPi = 0xC90FDAA22168C235p-64L;
+  const ControlWordScope settings(kProgramControlWord);
+  const long double magnitude = angle < 0 ? -angle : angle;
+  const auto [remainder, octant] = PartialRemainder(magnitude, kQuarterPi);
+  const long double r = (octant & 1U) != 0 ? kQuarterPi - remainder : remainder;
+  auto [y, x] = Tangent(r);
+  if (octant == 1 || octant == 2 || octant == 5 || octant == 6) {
+    const long double swap = y;
+    y = x;
+    x = swap;
+  }
+  if (octant >= 4) y = -y;
+  long double squares = Fence(x * x + y * y);
+  long double root;
+  asm volatile("fsqrt" : "=t"(root) : "0"(squares));
+  const long double sine = Fence(y / root);
+  return angle < 0 ? -sine : sine;
+}
+
+}  // namespace vardeln::reference::x87
