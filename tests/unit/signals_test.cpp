@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -46,9 +47,40 @@ std::vector<Expected> WatchedSignals() {
   return cases;
 }
 
+volatile std::sig_atomic_t g_probe_caught = 0;  // written by ProbeHandler only
+
+void ProbeHandler(int) {
+  g_probe_caught = 1;
+}
+
+// Whether this system delivers the signal to a handler at all: qemu's user-mode emulation,
+// for one, keeps the highest real-time signals for itself and delivers none of them.
+bool Deliverable(int signal_number) {
+  struct sigaction probe {};
+  struct sigaction saved {};
+  probe.sa_handler = ProbeHandler;
+  sigemptyset(&probe.sa_mask);
+  if (sigaction(signal_number, &probe, &saved) != 0) return false;
+  g_probe_caught = 0;
+  raise(signal_number);
+  const bool caught = g_probe_caught != 0;
+  sigaction(signal_number, &saved, nullptr);
+  return caught;
+}
+
 TEST(SignalWatch, EachSignalWakesTheLoopAndBecomesItsEvent) {
-  SignalWatch watch;
+  std::vector<Expected> deliverable;
   for (const Expected& c : WatchedSignals()) {
+    if (Deliverable(c.signal_number)) {
+      deliverable.push_back(c);
+    } else {
+      std::printf("[   NOTE   ] %s is not delivered on this system\n", strsignal(c.signal_number));
+    }
+  }
+  // Every signal but a few real-time ones must be there.
+  ASSERT_GE(deliverable.size(), WatchedSignals().size() - 2);
+  SignalWatch watch;
+  for (const Expected& c : deliverable) {
     SCOPED_TRACE(strsignal(c.signal_number));
     ASSERT_FALSE(Readable(watch.wake_fd(), 0));
     raise(c.signal_number);
