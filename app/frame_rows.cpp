@@ -20,7 +20,7 @@ void FrameRows::DrawRule() {
   v_.ruleCount = kOne;
   while (!(v_.ruleCount > kRuleLength)) {
     console_.PrintText(v_.ruleText, PrintSeparator::Semicolon);
-    v_.ruleCount = runtime::Store(runtime::Extended(v_.ruleCount) + kOne);
+    v_.ruleCount = runtime::StoredSum(v_.ruleCount, kOne);
   }
   run_.CheckBreak();
 }

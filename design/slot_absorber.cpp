@@ -41,7 +41,7 @@ bool DepthPastLimit(Single cavityDepth, Single depthLimit, Single depthStep) {
 }
 
 Single NextDepth(Single cavityDepth, Single depthStep) {
-  return runtime::Store(Extended(cavityDepth) + depthStep);
+  return runtime::StoredSum(cavityDepth, depthStep);
 }
 
 }  // namespace vardeln::design

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
 #include <compare>
 #include <cstdint>
 #include <limits>
@@ -210,6 +211,22 @@ inline Single Store(Extended value) {
   if (exponent > 254) extended_detail::ThrowOverflow();
   return std::bit_cast<Single>(static_cast<std::uint32_t>((value.negative() ? 0x80000000U : 0U) |
                                                           (exponent << 23) | (kept & 0x7FFFFFU)));
+}
+
+// Store(Extended(a) + Extended(b)) of two singles, as the program's loop counters form it.
+// The sum of two singles is exact in the format whenever they lie within 40 binary places of
+// each other, and otherwise the smaller lies below half a unit in the last place of the
+// larger; either way the stored result is the single nearest the exact sum, ties to even,
+// subnormals kept. That is IEEE 754 single addition, to the bit, on every machine the program
+// builds for (singles evaluated as singles, no flush to zero), so the processor's own adds
+// them. A sum that rounds beyond the largest single is Fault 6, as Store's.
+inline Single StoredSum(Single a, Single b) {
+  static_assert(FLT_EVAL_METHOD == 0, "single arithmetic must round to single");
+  const Single sum = a + b;
+  if ((std::bit_cast<std::uint32_t>(sum) & 0x7F800000U) == 0x7F800000U) {
+    extended_detail::ThrowOverflow();
+  }
+  return sum;
 }
 
 // The nearest double (ties to even, subnormal doubles included), as its IEEE 754 encoding.

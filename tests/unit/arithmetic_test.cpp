@@ -136,5 +136,63 @@ TEST(Arithmetic, ConstantsAreTheNearestSinglesAndCompareExactly) {
   EXPECT_TRUE(Extended(-1.0F) < Extended(-0.5F));
 }
 
+// What a Store of the sum gives, or the fault it raises (0 for none), as bits and number.
+struct StoreOutcome {
+  std::uint32_t bits = 0;
+  int fault = kNoFault;
+  friend bool operator==(const StoreOutcome&, const StoreOutcome&) = default;
+};
+
+template <typename F>
+StoreOutcome Outcome(F f) {
+  try {
+    return {Bits(f()), kNoFault};
+  } catch (const Fault& fault) {
+    return {0, fault.number()};
+  }
+}
+
+// The loops' fused sum against the format's own Store(a + b), value and fault alike: pairs
+// one place apart around every distance that matters, ties, carries into a new binade,
+// overflow at the top, mixed signs, zeros and subnormals, then random bit patterns.
+TEST(Arithmetic, StoredSumIsTheStoreOfTheSum) {
+  const auto check = [](std::uint32_t x, std::uint32_t y) {
+    const Single a = std::bit_cast<Single>(x);
+    const Single b = std::bit_cast<Single>(y);
+    if (!std::isfinite(a) || !std::isfinite(b)) return;
+    const StoreOutcome fused = Outcome([&] { return StoredSum(a, b); });
+    const StoreOutcome format = Outcome([&] { return Store(Extended(a) + Extended(b)); });
+    ASSERT_EQ(fused, format) << std::hex << x << " + " << y;
+  };
+  const std::uint32_t edges[] = {0x3F800000U, 0x3F800001U, 0x3FFFFFFFU, 0x4B7FFFFFU,
+                                 0x00800000U, 0x00000001U, 0x007FFFFFU, 0x7F7FFFFFU,
+                                 0x7F000000U, 0x00000000U, 0x3DCCCCCDU, 0x42300000U};
+  for (const std::uint32_t e : edges) {
+    for (const std::uint32_t sign : {0U, 0x80000000U}) {
+      for (std::uint32_t places = 0; places <= 30; ++places) {
+        const std::uint32_t apart = e >= (places << 23) ? e - (places << 23) : e;
+        for (const std::uint32_t low : {0U, 1U, 0x7FFFFFU, 0x400000U, 0x400001U}) {
+          check(e, (apart & ~0x7FFFFFU) | low | sign);
+          check((apart & ~0x7FFFFFU) | low, e | sign);
+        }
+      }
+    }
+  }
+  std::uint64_t state = 0x9E3779B97F4A7C15U;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<std::uint32_t>(state >> 16);
+  };
+  for (int i = 0; i < 400'000; ++i) {
+    const std::uint32_t x = next();
+    // Half the pairs close together, where the sum is not simply the larger one.
+    const std::uint32_t y =
+        i % 2 == 0 ? next() : (x & 0xFF800000U) - ((next() % 24) << 23) + (next() & 0x7FFFFFU);
+    check(x, y);
+  }
+}
+
 }  // namespace
 }  // namespace vardeln::runtime
