@@ -20,11 +20,7 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& g) {
   const typename A::Value x_scaled = a.Multiply(a.FromFraction64(g.significand), a.Ln2());
   const typename A::Value x = a.ShiftRight(x_scaled, -scale);
   const typename A::Value result = a.Multiply(x_scaled, series::ExpMinusOneOverArgument(a, x));
-  Approximation approximation;
-  approximation.fraction_bits = a.fraction_bits();
-  approximation.error = a.ErrorBound(kErrorUlps);
-  approximation.exponent = scale - a.fraction_bits();
-  return a.RoundIfCertain(result, approximation);
+  return a.RoundIfCertain(result, ResultWithin(a, kErrorUlps, scale));
 }
 
 // The fast path's reduction by a table: g = j/256 + d with d below 1/256, and
@@ -42,11 +38,7 @@ std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue
   const Uint128 result =
       a.Add(a.Subtract(power, a.One()),
             a.Multiply(power, a.Multiply(x, series::ExpMinusOneOverArgument(a, x))));
-  Approximation approximation;
-  approximation.fraction_bits = FixedPoint128::kFractionBits;
-  approximation.error = a.ErrorBound(kErrorUlps);
-  approximation.exponent = -FixedPoint128::kFractionBits;
-  return a.RoundIfCertain(result, approximation);
+  return a.RoundIfCertain(result, ResultWithin(a, kErrorUlps));
 }
 
 }  // namespace
@@ -54,11 +46,9 @@ std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue
 Extended TwoToTheMinusOne(Extended g, FirstAttempt first) {
   if (g.is_zero()) return g;
   const ExactValue gv = Normalise(g);
-  std::optional<Rounded> r;
-  if (first == FirstAttempt::kFixedPoint128) r = AttemptWithTable(FixedPoint128{}, gv);
-  for (int limbs = 4; !r; limbs *= 2)
-    r = Attempt(WideFixedPoint(limbs), gv);
-  return FromRounded(*r);
+  return FromRounded(RoundedWithCertainty(
+      first == FirstAttempt::kFixedPoint128, [&] { return AttemptWithTable(FixedPoint128{}, gv); },
+      [&](const WideFixedPoint& wide) { return Attempt(wide, gv); }));
 }
 
 }  // namespace vardeln::runtime

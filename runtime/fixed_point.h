@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -157,5 +158,28 @@ class WideFixedPoint {
   Value ln2_;
   Value two_over_ln2_;
 };
+
+// What a result of the arithmetic `a` is known to be: the fixed-point value times 2^scale,
+// within error_ulps of its last place, widened by the arithmetic's own bound.
+template <class A>
+Approximation ResultWithin(const A& a, std::uint64_t error_ulps, int scale = 0) {
+  Approximation approximation;
+  approximation.fraction_bits = a.fraction_bits();
+  approximation.error = a.ErrorBound(error_ulps);
+  approximation.exponent = scale - a.fraction_bits();
+  return approximation;
+}
+
+// Ziv's loop: the 128-bit attempt (unless the wide arithmetic is to be checked on its own),
+// then the wide arithmetic with 4, 8, 16, ... limbs until an attempt rounds with certainty.
+// `narrow` is called with no argument, `wide` with a WideFixedPoint.
+template <class Narrow, class Wide>
+Rounded RoundedWithCertainty(bool narrow_first, Narrow narrow, Wide wide) {
+  std::optional<Rounded> rounded;
+  if (narrow_first) rounded = narrow();
+  for (int limbs = 4; !rounded; limbs *= 2)
+    rounded = wide(WideFixedPoint(limbs));
+  return *rounded;
+}
 
 }  // namespace vardeln::runtime

@@ -136,12 +136,12 @@ ProductWithLog2 YLog2X(Extended y, Extended x, FirstAttempt first) {
     if (r.overflow) return {true, Extended::FromFields(r.negative, 0, 0)};
     return {false, FromRounded(r)};
   }
-  std::optional<Rounded> r;
-  if (first == FirstAttempt::kFixedPoint128) r = AttemptWithTable(FixedPoint128{}, yv, xv);
-  for (int limbs = 4; !r; limbs *= 2)
-    r = Attempt(WideFixedPoint(limbs), yv, xv);
-  if (r->overflow) return {true, Extended::FromFields(r->negative, 0, 0)};
-  return {false, FromRounded(*r)};
+  const Rounded r = RoundedWithCertainty(
+      first == FirstAttempt::kFixedPoint128,
+      [&] { return AttemptWithTable(FixedPoint128{}, yv, xv); },
+      [&](const WideFixedPoint& wide) { return Attempt(wide, yv, xv); });
+  if (r.overflow) return {true, Extended::FromFields(r.negative, 0, 0)};
+  return {false, FromRounded(r)};
 }
 
 }  // namespace vardeln::runtime

@@ -23,11 +23,7 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& r) {
   const series::SineCosine<A> both = series::SineAndCosine(a, r2);
   const typename A::Value ratio = a.Divide(both.sine_over_argument, both.cosine);  // tan r / r
   const typename A::Value result = a.Multiply(r_scaled, ratio);
-  Approximation approximation;
-  approximation.fraction_bits = a.fraction_bits();
-  approximation.error = a.ErrorBound(kErrorUlps);
-  approximation.exponent = scale - a.fraction_bits();
-  return a.RoundIfCertain(result, approximation);
+  return a.RoundIfCertain(result, ResultWithin(a, kErrorUlps, scale));
 }
 
 // The fast path's reduction by a table: r = i/32 + d with d below 1/32, and
@@ -48,11 +44,7 @@ std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue
   const Uint128 tangent = tables::kTangents[i];
   const Uint128 ratio = a.Divide(a.Add(a.Multiply(tangent, cosine), sine),
                                  a.Subtract(cosine, a.Multiply(tangent, sine)));
-  Approximation approximation;
-  approximation.fraction_bits = FixedPoint128::kFractionBits;
-  approximation.error = a.ErrorBound(kErrorUlps);
-  approximation.exponent = -FixedPoint128::kFractionBits;
-  return a.RoundIfCertain(ratio, approximation);
+  return a.RoundIfCertain(ratio, ResultWithin(a, kErrorUlps));
 }
 
 }  // namespace
@@ -60,11 +52,9 @@ std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue
 Extended Tangent(Extended r, FirstAttempt first) {
   if (r.is_zero()) return r;
   const ExactValue rv = Normalise(r);
-  std::optional<Rounded> t;
-  if (first == FirstAttempt::kFixedPoint128) t = AttemptWithTable(FixedPoint128{}, rv);
-  for (int limbs = 4; !t; limbs *= 2)
-    t = Attempt(WideFixedPoint(limbs), rv);
-  return FromRounded(*t);
+  return FromRounded(RoundedWithCertainty(
+      first == FirstAttempt::kFixedPoint128, [&] { return AttemptWithTable(FixedPoint128{}, rv); },
+      [&](const WideFixedPoint& wide) { return Attempt(wide, rv); }));
 }
 
 }  // namespace vardeln::runtime
