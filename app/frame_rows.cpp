@@ -11,7 +11,7 @@ constexpr Single kRuleLength = 77.0f;
 constexpr Single kOne = 1.0f;
 }  // namespace
 
-FrameRows::FrameRows(console::Console& console, runtime::RunControl& run,
+FrameRows::FrameRows(console::Console& console, control::RunControl& run,
                      ProgramVariables& variables)
     : console_(console), run_(run), v_(variables) {}
 

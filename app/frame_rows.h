@@ -7,13 +7,13 @@
 
 #include "app/program_variables.h"
 #include "console/console.h"
-#include "runtime/run_control.h"
+#include "control/run_control.h"
 
 namespace vardeln::app {
 
 class FrameRows {
  public:
-  FrameRows(console::Console& console, runtime::RunControl& run, ProgramVariables& variables);
+  FrameRows(console::Console& console, control::RunControl& run, ProgramVariables& variables);
 
   // 77 x ruleText, counted by the single ruleCount; a break check at its start and end.
   void DrawRule();
@@ -35,7 +35,7 @@ class FrameRows {
 
  private:
   console::Console& console_;
-  runtime::RunControl& run_;
+  control::RunControl& run_;
   ProgramVariables& v_;
 };
 

@@ -14,7 +14,7 @@ constexpr Single kEndChoice = 4.0f;
 }  // namespace
 
 MainSequence::MainSequence(console::Console& console, console::Entry& entry,
-                           runtime::RunControl& run)
+                           control::RunControl& run)
     : console_(console), entry_(entry), run_(run), rows_(console, run, v_) {}
 
 void MainSequence::Run() {

@@ -11,13 +11,13 @@
 #include "app/program_variables.h"
 #include "console/console.h"
 #include "console/entry.h"
-#include "runtime/run_control.h"
+#include "control/run_control.h"
 
 namespace vardeln::app {
 
 class MainSequence {
  public:
-  MainSequence(console::Console& console, console::Entry& entry, runtime::RunControl& run);
+  MainSequence(console::Console& console, console::Entry& entry, control::RunControl& run);
 
   // Runs from start-up to the closing block's final entry; returns for EndRun.
   void Run();
@@ -49,7 +49,7 @@ class MainSequence {
 
   console::Console& console_;
   console::Entry& entry_;
-  runtime::RunControl& run_;
+  control::RunControl& run_;
   ProgramVariables v_;
   FrameRows rows_;
 };

@@ -7,13 +7,13 @@
 
 namespace vardeln::app {
 
-runtime::RunControl MakeRunControl(console::Console& console, console::Keyboard& keyboard,
-                                   console::StandardStreams streams, runtime::RunHost& host) {
-  return runtime::RunControl(console, keyboard, streams, host, kStatementGroups);
+control::RunControl MakeRunControl(console::Console& console, console::Keyboard& keyboard,
+                                   console::StandardStreams streams, control::RunHost& host) {
+  return control::RunControl(console, keyboard, streams, host, kStatementGroups);
 }
 
 void RunSession(console::Console& console, console::Keyboard& keyboard,
-                console::StandardStreams streams, runtime::RunControl& run) {
+                console::StandardStreams streams, control::RunControl& run) {
   console::Entry entry(console, keyboard, streams);
   MainSequence sequence(console, entry, run);
   try {

@@ -6,17 +6,17 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/standard_streams.h"
-#include "runtime/run_control.h"
+#include "control/run_control.h"
 
 namespace vardeln::app {
 
 // The run control of a session, over the statement groups of the main sequence.
-runtime::RunControl MakeRunControl(console::Console& console, console::Keyboard& keyboard,
-                                   console::StandardStreams streams, runtime::RunHost& host);
+control::RunControl MakeRunControl(console::Console& console, console::Keyboard& keyboard,
+                                   console::StandardStreams streams, control::RunHost& host);
 
 // Runs to the end. A terminating signal leaves as runtime::Terminate; every other way out
 // ends here, and the process's exit code is 0 whichever way the run ended.
 void RunSession(console::Console& console, console::Keyboard& keyboard,
-                console::StandardStreams streams, runtime::RunControl& run);
+                console::StandardStreams streams, control::RunControl& run);
 
 }  // namespace vardeln::app

@@ -84,7 +84,7 @@ Outcome Run() {
     }
     if (ByteSink* printer = console.printer()) printer->Flush();
   };
-  runtime::RunControl* run_control = nullptr;
+  control::RunControl* run_control = nullptr;
   auto check_break = [&] {
     if (stdout_stream && stdout_stream->failed()) throw OutputLost(stdout_stream->error());
     if (run_control) run_control->CheckBreak();
@@ -103,7 +103,7 @@ Outcome Run() {
     keyboard = std::make_unique<StreamKeyboard>(input, present, check_break);
   }
   ProcessHost host(console, signals, terminal.get(), terminal_keys, present);
-  runtime::RunControl run = app::MakeRunControl(console, *keyboard, streams, host);
+  control::RunControl run = app::MakeRunControl(console, *keyboard, streams, host);
   run_control = &run;
 
   Outcome outcome;

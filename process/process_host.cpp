@@ -24,13 +24,13 @@ ProcessHost::ProcessHost(console::Console& console, terminal::SignalWatch& signa
       keys_(keys),
       present_(std::move(present)) {}
 
-runtime::RunEvents ProcessHost::TakeEvents() {
-  runtime::RunEvents events = Handle(signals_.Take());
+control::RunEvents ProcessHost::TakeEvents() {
+  control::RunEvents events = Handle(signals_.Take());
   events.printer_key = std::exchange(printer_key_during_pause_, false) || events.printer_key;
   return events;
 }
 
-runtime::RunEvents ProcessHost::Handle(const terminal::SignalEvents& events) {
+control::RunEvents ProcessHost::Handle(const terminal::SignalEvents& events) {
   if (events.has(terminal::kTerminateEvent)) throw runtime::Terminate(events.terminate_signal);
   if (events.has(terminal::kSuspendEvent)) {
     if (terminal_) {
@@ -68,7 +68,7 @@ void ProcessHost::WaitWhilePaused() {
 }
 
 bool ProcessHost::BreakEndsPause() {
-  const runtime::RunEvents own = Handle(signals_.Take());
+  const control::RunEvents own = Handle(signals_.Take());
   if (own.printer_key) printer_key_during_pause_ = true;
   if (!own.break_key) return false;
   // The break is spent on the pause: output need not give way to it any more.

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "console/console.h"
-#include "runtime/run_control.h"
+#include "control/run_control.h"
 #include "terminal/print_queue.h"
 #include "terminal/signals.h"
 #include "terminal/terminal.h"
@@ -15,7 +15,7 @@
 
 namespace vardeln::process {
 
-class ProcessHost : public runtime::RunHost {
+class ProcessHost : public control::RunHost {
  public:
   // `terminal` may be null (no screen); `keys` is the terminal keyboard, or null when keys
   // do not come from a terminal. `present` shows the screen and flushes output.
@@ -23,7 +23,7 @@ class ProcessHost : public runtime::RunHost {
               terminal::Terminal* terminal, terminal::TerminalKeyboard* keys,
               std::function<void()> present);
 
-  runtime::RunEvents TakeEvents() override;
+  control::RunEvents TakeEvents() override;
   // Only a key typed during the pause ends it, and only that key is consumed: keys typed
   // before it and after it stay typed ahead. Insert is consumed without ending it (Alt and
   // the lock keys alone send nothing to a terminal; Alt with a key is that key).
@@ -34,7 +34,7 @@ class ProcessHost : public runtime::RunHost {
 
  private:
   // Acts on what concerns the process and the terminal; returns the run's own events.
-  runtime::RunEvents Handle(const terminal::SignalEvents& events);
+  control::RunEvents Handle(const terminal::SignalEvents& events);
   // The pause's own events: the printer combination is kept for the next check, a second
   // pause does nothing. True when a break ended the pause.
   bool BreakEndsPause();

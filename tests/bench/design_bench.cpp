@@ -13,10 +13,10 @@
 #include "console/console.h"
 #include "console/key.h"
 #include "console/keyboard.h"
+#include "control/run_control.h"
 #include "design/perforated_panel.h"
 #include "design/slot_absorber.h"
 #include "runtime/extended.h"
-#include "runtime/run_control.h"
 
 namespace vardeln {
 namespace {
@@ -116,9 +116,9 @@ class ScriptKeyboard : public console::Keyboard {
   std::size_t next_ = 0;
 };
 
-class QuietHost : public runtime::RunHost {
+class QuietHost : public control::RunHost {
  public:
-  runtime::RunEvents TakeEvents() override { return {}; }
+  control::RunEvents TakeEvents() override { return {}; }
   void WaitWhilePaused() override {}
   void SetPrinterEcho(bool) override {}
   void DropPrinter() override {}
@@ -133,7 +133,7 @@ void BM_InMemoryDesigns(benchmark::State& state) {
     console::Console console;
     ScriptKeyboard keyboard(keys);
     QuietHost host;
-    runtime::RunControl run = app::MakeRunControl(console, keyboard, streams, host);
+    control::RunControl run = app::MakeRunControl(console, keyboard, streams, host);
     app::RunSession(console, keyboard, streams, run);
     benchmark::DoNotOptimize(console.screen());
   }

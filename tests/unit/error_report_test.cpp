@@ -1,4 +1,4 @@
-#include "runtime/error_report.h"
+#include "control/error_report.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/line_numbers.h"
+#include "control/line_numbers.h"
 #include "runtime/messages.h"
 
-namespace vardeln::runtime {
+namespace vardeln::control {
 namespace {
+
+using runtime::MessageText;
 
 TEST(ErrorReport, LineIsExact) {
   struct Case {
@@ -85,4 +87,4 @@ TEST(LineNumberTable, HoldsEveryStatementGroupAndNoMore) {
 }
 
 }  // namespace
-}  // namespace vardeln::runtime
+}  // namespace vardeln::control

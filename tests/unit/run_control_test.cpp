@@ -1,4 +1,4 @@
-#include "runtime/run_control.h"
+#include "control/run_control.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,14 @@
 #include "runtime/fault.h"
 #include "tests/unit/fake_keyboard.h"
 
-namespace vardeln::runtime {
+namespace vardeln::control {
 namespace {
+
+using runtime::Break;
+using runtime::Fault;
+using runtime::kDivisionByZero;
+using runtime::kOverflow;
+using runtime::Terminate;
 
 using testing::RowText;
 
@@ -136,4 +142,4 @@ TEST(RunControl, TheEndOfRunPromptOnlyAfterAnErrorAtTheConsole) {
 }
 
 }  // namespace
-}  // namespace vardeln::runtime
+}  // namespace vardeln::control

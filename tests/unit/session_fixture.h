@@ -11,14 +11,14 @@
 
 #include "app/session.h"
 #include "console/console.h"
-#include "runtime/run_control.h"
+#include "control/run_control.h"
 #include "tests/unit/fake_keyboard.h"
 
 namespace vardeln::testing {
 
-class QuietHost : public runtime::RunHost {
+class QuietHost : public control::RunHost {
  public:
-  runtime::RunEvents TakeEvents() override { return {.break_key = break_now && break_now()}; }
+  control::RunEvents TakeEvents() override { return {.break_key = break_now && break_now()}; }
   // Asked at every check: true makes the break combination pending there.
   std::function<bool()> break_now;
   void WaitWhilePaused() override {}
@@ -75,7 +75,7 @@ class Session {
       read += static_cast<int>(line.size()) + 1;
     }
     keyboard_.on_read = [this] { screens_.push_back(console_.screen()); };
-    runtime::RunControl run = app::MakeRunControl(console_, keyboard_, streams, host_);
+    control::RunControl run = app::MakeRunControl(console_, keyboard_, streams, host_);
     if (break_check)
       host_.break_now = [&run, break_check] { return break_check(run.current_line()); };
     app::RunSession(console_, keyboard_, streams, run);

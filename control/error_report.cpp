@@ -1,8 +1,8 @@
-#include "runtime/error_report.h"
+#include "control/error_report.h"
 
 #include "runtime/messages.h"
 
-namespace vardeln::runtime {
+namespace vardeln::control {
 namespace {
 
 void AppendHex4(std::string& out, std::uint32_t value) {
@@ -15,7 +15,7 @@ void AppendHex4(std::string& out, std::uint32_t value) {
 
 std::string FormatErrorReport(int number, unsigned line, std::uint32_t location) {
   std::string report = "\r\n";
-  report += MessageText(number);
+  report += runtime::MessageText(number);
   report += " in ";
   report += "line ";
   report += std::to_string(line);
@@ -30,4 +30,4 @@ std::string FormatErrorReport(int number, unsigned line, std::uint32_t location)
   return report;
 }
 
-}  // namespace vardeln::runtime
+}  // namespace vardeln::control

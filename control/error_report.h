@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vardeln::runtime {
+namespace vardeln::control {
 
 // The program's module name: seven letters and a blank.
 inline constexpr std::string_view kModuleName = "VARDELN ";
@@ -16,4 +16,4 @@ inline constexpr std::string_view kModuleName = "VARDELN ";
 //   "\r\nDivision by zero in line 10200 of module VARDELN  at address 1A2B:3C4D\r\n".
 std::string FormatErrorReport(int number, unsigned line, std::uint32_t location);
 
-}  // namespace vardeln::runtime
+}  // namespace vardeln::control

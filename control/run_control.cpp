@@ -1,9 +1,9 @@
-#include "runtime/run_control.h"
+#include "control/run_control.h"
 
-#include "runtime/error_report.h"
+#include "control/error_report.h"
 #include "runtime/fault.h"
 
-namespace vardeln::runtime {
+namespace vardeln::control {
 namespace {
 
 // The error number a break leaves: not 0, and no message's number.
@@ -47,7 +47,7 @@ void RunControl::CheckBreak() {
     host_.SetPrinterEcho(printer_echo_);
   }
   if (events.pause_key) host_.WaitWhilePaused();
-  if (events.break_key) throw Break();
+  if (events.break_key) throw runtime::Break();
 }
 
 void RunControl::RunTimeError(int number) {
@@ -86,4 +86,4 @@ void RunControl::FinishRun() {
   console_.WriteStandardOutput("\r\n");
 }
 
-}  // namespace vardeln::runtime
+}  // namespace vardeln::control

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vardeln::runtime {
+namespace vardeln::control {
 
 class LineNumberTable {
  public:
@@ -33,4 +33,4 @@ class LineNumberTable {
   std::size_t size_ = 0;
 };
 
-}  // namespace vardeln::runtime
+}  // namespace vardeln::control

@@ -1,8 +1,8 @@
-#include "runtime/line_numbers.h"
+#include "control/line_numbers.h"
 
 #include <stdexcept>
 
-namespace vardeln::runtime {
+namespace vardeln::control {
 
 void LineNumberTable::Add(std::uint32_t location, std::uint16_t line) {
   if (size_ == kCapacity) throw std::length_error("line-number table is full");
@@ -22,4 +22,4 @@ std::uint16_t LineNumberTable::LineAt(std::uint32_t location) const {
   return best == nullptr ? 0 : best->line;
 }
 
-}  // namespace vardeln::runtime
+}  // namespace vardeln::control

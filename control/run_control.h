@@ -9,9 +9,9 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/standard_streams.h"
-#include "runtime/line_numbers.h"
+#include "control/line_numbers.h"
 
-namespace vardeln::runtime {
+namespace vardeln::control {
 
 // What reaches the run from outside between two checks: the break, pause and printer-echo
 // combinations, each at most once.
@@ -75,4 +75,4 @@ class RunControl {
   bool ending_ = false;
 };
 
-}  // namespace vardeln::runtime
+}  // namespace vardeln::control
