@@ -66,7 +66,6 @@ class FixedPoint128 {
   Value Add(Value a, Value b) const { return a + b; }
   Value Subtract(Value a, Value b) const { return a - b; }
   Value ShiftRight(Value a, int n) const { return n >= 128 ? 0 : a >> n; }
-  bool Less(Value a, Value b) const { return a < b; }
   bool IsZero(Value a) const { return a == 0; }
   // The leading zero bits below the integer part: a < 2^-z.
   int FractionLeadingZeros(Value a) const { return CountLeadingZeros(a) - 2; }
@@ -125,14 +124,12 @@ class WideFixedPoint {
   explicit WideFixedPoint(int limbs);
 
   int fraction_bits() const { return 64 * limbs_ - 2; }
-  int limbs() const { return limbs_; }
   Value One() const;
   Value FromFraction64(std::uint64_t m) const;
   Value FromUnits(Uint128 units, int scale) const;
   Value Add(Value a, const Value& b) const;
   Value Subtract(Value a, const Value& b) const;
   Value ShiftRight(Value a, int n) const;
-  bool Less(const Value& a, const Value& b) const;
   bool IsZero(const Value& a) const;
   int FractionLeadingZeros(const Value& a) const;
   Value Multiply(const Value& a, const Value& b) const;
