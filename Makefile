@@ -58,7 +58,7 @@ test-numbers-long: | $(BUILD)/build.ninja
 	./$(BUILD)/tests/numbers_long $(NUMBERS_PAIRS) $(NUMBERS_STEPS)
 
 # The number form over every finite single against the exact decimal reference, on
-# EXHAUSTIVE_THREADS threads (a few minutes on 4; not in CI).
+# EXHAUSTIVE_THREADS threads (about 10 minutes on 4; not in CI).
 EXHAUSTIVE_THREADS ?= $(JOBS)
 test-format-exhaustive: | $(BUILD)/build.ninja
 	cmake --build $(BUILD) --parallel $(JOBS) --target number_format_exhaustive
