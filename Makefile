@@ -13,6 +13,10 @@ SOAK_SHORT_RUNS ?= 300
 SOAK_FIRST  ?= 0
 SOAK_PTY_RUNS ?= 400
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
+# ctest runs JOBS test cases at a time and fails one that runs longer than TEST_TIMEOUT
+# seconds, so that a test that hangs fails instead of holding up the run.
+TEST_TIMEOUT ?= 300
+CTEST       := ctest --output-on-failure -j$(JOBS) --timeout $(TEST_TIMEOUT)
 GENERATOR   := -G Ninja
 # Warnings are errors in CI and for developers who ask (make test WERROR=ON); a user's plain
 # build goes on through a warning that a newer compiler adds.
@@ -23,7 +27,7 @@ CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDeb
 
 .PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
   man-lint format format-check clean deps test-clang cross-check soak-pty \
-  test-numbers-long
+  test-numbers-long test-format-exhaustive
 
 all: $(BUILD)/vardeln
 
@@ -44,7 +48,7 @@ run: all
 test: | $(BUILD)/build.ninja
 	$(CONFIGURE) > /dev/null
 	cmake --build $(BUILD) --parallel $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure
+	$(CTEST) --test-dir $(BUILD)
 
 # The number format against MPFR on millions of operands (about 75 s; not in CI).
 NUMBERS_PAIRS ?= 5000000
@@ -53,6 +57,13 @@ test-numbers-long: | $(BUILD)/build.ninja
 	cmake --build $(BUILD) --parallel $(JOBS) --target numbers_long
 	./$(BUILD)/tests/numbers_long $(NUMBERS_PAIRS) $(NUMBERS_STEPS)
 
+# The number form over every finite single against the exact decimal reference, on
+# EXHAUSTIVE_THREADS threads (about 10 minutes on 4; not in CI).
+EXHAUSTIVE_THREADS ?= $(JOBS)
+test-format-exhaustive: | $(BUILD)/build.ninja
+	cmake --build $(BUILD) --parallel $(JOBS) --target number_format_exhaustive
+	./$(BUILD)/tests/number_format_exhaustive $(EXHAUSTIVE_THREADS)
+
 # Unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
 	tools/install-deps --all
@@ -60,7 +71,7 @@ test-sanitize:
 	  -DVARDELN_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) --parallel $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure
+	  $(CTEST) --test-dir $(ASAN_BUILD)
 
 # Every test built with clang++, then the scripted corpus through the GCC and the clang
 # program, compared byte for byte.
@@ -69,7 +80,7 @@ test-clang: all
 	cmake -S . -B $(CLANG_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELN_WERROR=$(WERROR)
 	cmake --build $(CLANG_BUILD) --parallel $(JOBS)
-	ctest --test-dir $(CLANG_BUILD) --output-on-failure
+	$(CTEST) --test-dir $(CLANG_BUILD)
 	tools/compare-runs --keep $(CLANG_BUILD)/compare-failures $(BUILD)/vardeln $(CLANG_BUILD)/vardeln
 
 # The program and the unit tests cross-built for aarch64 (cmake/aarch64-linux-gnu.cmake), the
@@ -83,7 +94,7 @@ cross-check: all
 	  -DVARDELN_AARCH64_SYSROOT=$(abspath $(CROSS_BUILD)/sysroot) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVARDELN_WERROR=$(WERROR)
 	cmake --build $(CROSS_BUILD) --parallel $(JOBS) --target vardeln unit_tests
-	ctest --test-dir $(CROSS_BUILD) --output-on-failure --tests-regex '^unit$$'
+	$(CTEST) --test-dir $(CROSS_BUILD) --tests-regex '^unit\.'
 	tools/compare-runs --keep $(CROSS_BUILD)/compare-failures $(BUILD)/vardeln \
 	  "tools/run-aarch64 $(abspath $(CROSS_BUILD)/sysroot) $(CROSS_BUILD)/vardeln"
 

@@ -13,13 +13,13 @@ class LineNumberTable {
   // One entry per statement group of the main sequence.
   static constexpr std::size_t kCapacity = 29;
 
-  // Adds the group that starts at location. Entries may come in any order. Throws
-  // std::length_error when the table is full.
+  // Adds the group that starts at location, which lies above every location added before.
+  // Throws std::length_error when the table is full, std::invalid_argument for a location
+  // that is not above the last one.
   void Add(std::uint32_t location, std::uint16_t line);
 
-  // The line number of the entry with the greatest location strictly below location; of two
-  // entries at that location, the greater line number. 0 when no entry lies below location
-  // (an entry at location 0 is therefore never found).
+  // The line number of the entry with the greatest location strictly below location; 0 when
+  // no entry lies below it.
   std::uint16_t LineAt(std::uint32_t location) const;
 
   std::size_t size() const { return size_; }

@@ -1,5 +1,9 @@
 #include "control/run_control.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
 #include "control/error_report.h"
 #include "runtime/fault.h"
 
@@ -29,9 +33,13 @@ RunControl::RunControl(console::Console& console, console::Keyboard& keyboard,
 }
 
 void RunControl::StatementGroup(std::uint16_t line) {
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i] == line) current_location_ = LocationOfGroup(i);
+  const auto group = std::ranges::find(lines_, line);
+  if (group == lines_.end()) {
+    // A fault of the program itself, in every build: a report would name the wrong line.
+    throw std::logic_error("statement group " + std::to_string(line) +
+                           " is not in the line-number table");
   }
+  current_location_ = LocationOfGroup(static_cast<std::size_t>(group - lines_.begin()));
   CheckBreak();
 }
 

@@ -45,7 +45,8 @@ class RunControl {
   RunControl(console::Console& console, console::Keyboard& keyboard,
              console::StandardStreams streams, RunHost& host, std::span<const std::uint16_t> lines);
 
-  // The start of a statement group: its location becomes current, then CheckBreak.
+  // The start of a statement group: its location becomes current, then CheckBreak. A line
+  // that is not one of `lines` is a fault of the program: throws std::logic_error at once.
   void StatementGroup(std::uint16_t line);
   // Acts on the combinations recognised since the last check; a pending break ends the run
   // (throws runtime::Break).

@@ -72,17 +72,22 @@ Rounded RoundEnd128(const std::array<std::uint64_t, 3>& value, const Approximati
   return RoundToFormat(TopBits(product, a.negative, a.exponent), kExtendedFormat);
 }
 
-}  // namespace
+// What the test on a normal result in 128 bits finds: the rounded value, an interval that holds
+// a rounding boundary, or a result that is not a normal value (the general test decides).
+struct NormalRounding {
+  enum class Outcome : std::uint8_t { kRounded, kUncertain, kNotNormal };
+  Outcome outcome;
+  Rounded rounded{};
+};
 
 // value * 2^exponent within error units of its last bit, value in 128 bits: the rounding is
 // certain when the bits below the 64 kept ones lie further than the error from one half,
-// the only place where rounding to nearest changes. nullopt when uncertain, or when the result
-// is not a normal value (then the general test decides).
-std::optional<std::optional<Rounded>> RoundNormalIfCertain(Uint128 value, Uint128 error,
-                                                           bool negative, int exponent) {
-  if (value <= error) return std::optional<Rounded>();
+// the only place where rounding to nearest changes.
+NormalRounding RoundNormalIfCertain(Uint128 value, Uint128 error, bool negative, int exponent) {
+  using Outcome = NormalRounding::Outcome;
+  if (value <= error) return {Outcome::kUncertain};
   const int leading_zeros = CountLeadingZeros(value);
-  if (leading_zeros >= 48) return std::nullopt;
+  if (leading_zeros >= 48) return {Outcome::kNotNormal};
   const Uint128 normalised = value << leading_zeros;
   const Uint128 scaled_error = error << leading_zeros;
   const Uint128 below = Low64(normalised);
@@ -92,7 +97,7 @@ std::optional<std::optional<Rounded>> RoundNormalIfCertain(Uint128 value, Uint12
   if (scaled_error == 0 && below == kHalf) {
     up = (kept & 1U) != 0;  // an exact value halfway: to even
   } else if ((up ? below - kHalf : kHalf - below) <= scaled_error) {
-    return std::optional<Rounded>();
+    return {Outcome::kUncertain};
   }
   int last = exponent - leading_zeros + 64;
   if (up && ++kept == 0) {
@@ -100,10 +105,12 @@ std::optional<std::optional<Rounded>> RoundNormalIfCertain(Uint128 value, Uint12
     ++last;
   }
   if (last <= kExtendedFormat.min_exponent || last + 64 >= kExtendedFormat.limit_exponent) {
-    return std::nullopt;
+    return {Outcome::kNotNormal};
   }
-  return std::optional<Rounded>(Rounded{negative, last, kept, false});
+  return {Outcome::kRounded, Rounded{negative, last, kept, false}};
 }
+
+}  // namespace
 
 std::optional<Rounded> RoundIfCertain(Uint128 fraction, const Approximation& a) {
   // The integer folded into the 128 bits above the fraction's top bits, the error widened by
@@ -116,7 +123,9 @@ std::optional<Rounded> RoundIfCertain(Uint128 fraction, const Approximation& a) 
     const Uint128 error =
         (static_cast<Uint128>(a.error) >> integer_bits) + (integer_bits != 0 ? 2U : 0U);
     const int exponent = a.exponent + integer_bits + std::countr_zero(a.multiplier);
-    if (auto decided = RoundNormalIfCertain(value, error, a.negative, exponent)) return *decided;
+    const NormalRounding normal = RoundNormalIfCertain(value, error, a.negative, exponent);
+    if (normal.outcome == NormalRounding::Outcome::kRounded) return normal.rounded;
+    if (normal.outcome == NormalRounding::Outcome::kUncertain) return std::nullopt;
   }
   // integer * 2^126 + fraction in three limbs, then the ends of the interval.
   const Uint128 middle =

@@ -9,18 +9,14 @@
 namespace vardeln::runtime {
 namespace {
 
-// The bound on the result's error in ulps (then widened by ErrorBound): the analysis gives
-// some hundred with the 128-bit arithmetic's 7 ulps a product, far below this.
-constexpr std::uint64_t kErrorUlps = 4096;
-
-template <class A>
+template <FixedPointArithmetic A>
 std::optional<Rounded> Attempt(const A& a, const ExactValue& g) {
   // g = (significand / 2^64) * 2^(exponent + 64), and exponent + 64 <= -1 since g <= 1/2.
   const int scale = g.exponent + 64;
   const typename A::Value x_scaled = a.Multiply(a.FromFraction64(g.significand), a.Ln2());
   const typename A::Value x = a.ShiftRight(x_scaled, -scale);
   const typename A::Value result = a.Multiply(x_scaled, series::ExpMinusOneOverArgument(a, x));
-  return a.RoundIfCertain(result, ResultWithin(a, kErrorUlps, scale));
+  return a.RoundIfCertain(result, ResultWithin(a, scale));
 }
 
 // The fast path's reduction by a table: g = j/256 + d with d below 1/256, and
@@ -38,7 +34,7 @@ std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue
   const Uint128 result =
       a.Add(a.Subtract(power, a.One()),
             a.Multiply(power, a.Multiply(x, series::ExpMinusOneOverArgument(a, x))));
-  return a.RoundIfCertain(result, ResultWithin(a, kErrorUlps));
+  return a.RoundIfCertain(result, ResultWithin(a));
 }
 
 }  // namespace

@@ -103,10 +103,6 @@ WideFixedPoint::Value WideFixedPoint::ShiftRight(Value a, int n) const {
   return a;
 }
 
-bool WideFixedPoint::Less(const Value& a, const Value& b) const {
-  return limbs::Compare(a, b) < 0;
-}
-
 bool WideFixedPoint::IsZero(const Value& a) const {
   return limbs::IsZero(a);
 }

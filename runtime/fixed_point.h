@@ -3,17 +3,19 @@
 // WideFixedPoint, 64n - 2 fraction bits in n limbs (each wider attempt after it). Both hold
 // unsigned values below 4 and truncate every product and quotient, so each operation is off
 // by a few units of the last place (ulps) at most: less than one in the wide arithmetic, up
-// to 7 in the 128-bit one. The series of series.h are written once
-// for both.
+// to 7 in the 128-bit one. Both meet FixedPointArithmetic (fixed_point_arithmetic.h), so the
+// series of series.h and the steps are written once for both.
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "runtime/correct_rounding.h"
+#include "runtime/fixed_point_arithmetic.h"
 #include "runtime/limbs.h"
 #include "runtime/uint128.h"
 
@@ -66,14 +68,13 @@ class FixedPoint128 {
   Value Add(Value a, Value b) const { return a + b; }
   Value Subtract(Value a, Value b) const { return a - b; }
   Value ShiftRight(Value a, int n) const { return n >= 128 ? 0 : a >> n; }
-  bool Less(Value a, Value b) const { return a < b; }
   bool IsZero(Value a) const { return a == 0; }
   // The leading zero bits below the integer part: a < 2^-z.
   int FractionLeadingZeros(Value a) const { return CountLeadingZeros(a) - 2; }
 
   // Bits 126 and up of the product from three of its four 64-bit partial products; the
   // lowest one and the low halves it would carry into are left out, which puts the result
-  // at most 7 ulps low (the steps' error bounds count 4096 for all of them).
+  // less than 7 ulps low (kStepErrorUlps counts on that).
   Value Multiply(Value a, Value b) const {
     return (Multiply64(High64(a), High64(b)) << 2) + (Multiply64(High64(a), Low64(b)) >> 62) +
            (Multiply64(Low64(a), High64(b)) >> 62);
@@ -125,14 +126,12 @@ class WideFixedPoint {
   explicit WideFixedPoint(int limbs);
 
   int fraction_bits() const { return 64 * limbs_ - 2; }
-  int limbs() const { return limbs_; }
   Value One() const;
   Value FromFraction64(std::uint64_t m) const;
   Value FromUnits(Uint128 units, int scale) const;
   Value Add(Value a, const Value& b) const;
   Value Subtract(Value a, const Value& b) const;
   Value ShiftRight(Value a, int n) const;
-  bool Less(const Value& a, const Value& b) const;
   bool IsZero(const Value& a) const;
   int FractionLeadingZeros(const Value& a) const;
   Value Multiply(const Value& a, const Value& b) const;
@@ -159,21 +158,13 @@ class WideFixedPoint {
   Value two_over_ln2_;
 };
 
-// What a result of the arithmetic `a` is known to be: the fixed-point value times 2^scale,
-// within error_ulps of its last place, widened by the arithmetic's own bound.
-template <class A>
-Approximation ResultWithin(const A& a, std::uint64_t error_ulps, int scale = 0) {
-  Approximation approximation;
-  approximation.fraction_bits = a.fraction_bits();
-  approximation.error = a.ErrorBound(error_ulps);
-  approximation.exponent = scale - a.fraction_bits();
-  return approximation;
-}
+static_assert(FixedPointWithEvenReciprocals<FixedPoint128>);
+static_assert(FixedPointArithmetic<WideFixedPoint>);
 
 // Ziv's loop: the 128-bit attempt (unless the wide arithmetic is to be checked on its own),
 // then the wide arithmetic with 4, 8, 16, ... limbs until an attempt rounds with certainty.
 // `narrow` is called with no argument, `wide` with a WideFixedPoint.
-template <class Narrow, class Wide>
+template <std::invocable Narrow, std::invocable<const WideFixedPoint&> Wide>
 Rounded RoundedWithCertainty(bool narrow_first, Narrow narrow, Wide wide) {
   std::optional<Rounded> rounded;
   if (narrow_first) rounded = narrow();

@@ -105,13 +105,6 @@ bool IsZero(ConstLimbs a) {
   return std::all_of(a.begin(), a.end(), [](std::uint64_t limb) { return limb == 0; });
 }
 
-int Compare(ConstLimbs a, ConstLimbs b) {
-  for (std::size_t i = a.size(); i-- > 0;) {
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  }
-  return 0;
-}
-
 int BitLength(ConstLimbs a) {
   for (std::size_t i = a.size(); i-- > 0;) {
     if (a[i] != 0) return static_cast<int>(i * 64) + 64 - std::countl_zero(a[i]);

@@ -37,7 +37,6 @@ bool ShiftRight(Limbs a, int n);
 void ShiftLeft(Limbs a, int n);
 
 bool IsZero(ConstLimbs a);
-int Compare(ConstLimbs a, ConstLimbs b);  // same length; -1, 0, 1
 // Bits up to and including the highest set one; 0 for zero.
 int BitLength(ConstLimbs a);
 

@@ -16,11 +16,7 @@ namespace {
 // floor(sqrt(2) * 2^63): significands above it are taken as m / 2 with e + 1.
 constexpr std::uint64_t kSqrt2Significand = 0xB504F333F9DE6484U;
 
-// Each result below is off by at most this many ulps (then widened by ErrorBound): the
-// analysis gives some hundred with the 128-bit arithmetic's 7 ulps a product, far below this.
-constexpr std::uint64_t kErrorUlps = 4096;
-
-template <class A>
+template <FixedPointArithmetic A>
 std::optional<Rounded> Attempt(const A& a, const ExactValue& y, const ExactValue& x) {
   // |x| = (x.significand / 2^63) * 2^e, then m = that significand over 2^63 or over 2^64.
   int e = x.exponent + 63;
@@ -44,16 +40,14 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& y, const ExactValue
   const typename A::Value ratio =  // (2 / ln 2) * atanh(s) / s
       a.Multiply(series::AtanhOverArgument(a, a.Multiply(s, s)), a.TwoOverLn2());
 
-  Approximation t;
-  t.fraction_bits = a.fraction_bits();
-  t.error = a.ErrorBound(kErrorUlps);
+  // Kept relative to s when e is 0, so scaled by 2^-shift there.
+  Approximation t = ResultWithin(a, e == 0 ? y.exponent - shift : y.exponent);
   t.multiplier = y.significand;
   typename A::Value magnitude;
   if (e == 0) {
     // log2 m = s * ratio, kept relative to s.
     magnitude = a.Multiply(s_scaled, ratio);
     t.negative = y.negative != s_negative;
-    t.exponent = y.exponent - shift - a.fraction_bits();
   } else {
     // log2|x| = e + log2 m with |log2 m| <= 1/2: |e| + |log2 m| or (|e| - 1) + (1 - |log2 m|).
     const typename A::Value log2_m = a.Multiply(s, ratio);
@@ -67,7 +61,6 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& y, const ExactValue
       magnitude = a.Subtract(a.One(), log2_m);
     }
     t.negative = y.negative != e_negative;
-    t.exponent = y.exponent - a.fraction_bits();
   }
   return a.RoundIfCertain(magnitude, t);
 }
@@ -103,11 +96,8 @@ std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue
       tables::kMinusLog2Reciprocals[i] + tables::kMinusLog2SecondReciprocals[j];
   const Uint128 log2_m = u_negative ? table_part - log2_z : table_part + log2_z;
 
-  Approximation t;
-  t.fraction_bits = FixedPoint128::kFractionBits;
-  t.error = a.ErrorBound(kErrorUlps);
+  Approximation t = ResultWithin(a, y.exponent);
   t.multiplier = y.significand;
-  t.exponent = y.exponent - FixedPoint128::kFractionBits;
   const bool e_negative = e < 0;
   t.negative = y.negative != e_negative;
   Uint128 magnitude = log2_m;

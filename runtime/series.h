@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "runtime/fixed_point_arithmetic.h"
+
 namespace vardeln::runtime::series {
 
 // floor(log2 j), summed up to n, is a lower bound on log2(n!).
@@ -15,7 +17,7 @@ inline int FloorLog2(int j) {
 }
 
 // atanh(s) / s = sum of s^2k / (2k + 1), for s2 = s^2 below 1/32.
-template <class A>
+template <FixedPointArithmetic A>
 typename A::Value AtanhOverArgument(const A& a, const typename A::Value& s2) {
   const int zeros = std::max(5, a.FractionLeadingZeros(s2));  // s2 < 2^-zeros
   // The first term left out is below 2^-(zeros * terms); the rest add less than 4 % to it.
@@ -29,7 +31,7 @@ typename A::Value AtanhOverArgument(const A& a, const typename A::Value& s2) {
 // ln(1 + u) / u = sum of (-u)^k / (k + 1) for u >= 0, and -ln(1 - w) / w = sum of
 // w^k / (k + 1) for w = -u > 0, for |u| below 1/64: the even and odd terms as two series in
 // u^2 side by side, then even - |u| odd or even + |u| odd.
-template <class A>
+template <FixedPointWithEvenReciprocals A>
 typename A::Value Log1pOverArgument(const A& a, const typename A::Value& magnitude, bool negative) {
   const int zeros = std::max(1, a.FractionLeadingZeros(magnitude));  // |u| < 2^-zeros
   // The first term left out, |u|^n / (n + 1), is below 2^-(zeros n); the rest add at most
@@ -52,7 +54,7 @@ typename A::Value Log1pOverArgument(const A& a, const typename A::Value& magnitu
 // (e^x - 1) / x = sum of x^k / (k + 1)!, for x below 1/2: its even and odd terms as two
 // series in x^2, summed side by side (two independent chains of multiplications run in
 // parallel), then even + x * odd.
-template <class A>
+template <FixedPointArithmetic A>
 typename A::Value ExpMinusOneOverArgument(const A& a, const typename A::Value& x) {
   const int zeros = std::max(1, a.FractionLeadingZeros(x));  // x < 2^-zeros
   // Terms k < n; the first left out is below 2^-(zeros n) / (n + 1)!, the rest at most as much.
@@ -79,13 +81,13 @@ typename A::Value ExpMinusOneOverArgument(const A& a, const typename A::Value& x
 // term left out; each inner sum is below the term before it, so no difference goes negative.
 // Both at once, their chains of multiplications side by side; as many terms of each as the
 // cosine needs (the sine's terms fall faster).
-template <class A>
+template <FixedPointArithmetic A>
 struct SineCosine {
   typename A::Value sine_over_argument;
   typename A::Value cosine;
 };
 
-template <class A>
+template <FixedPointArithmetic A>
 SineCosine<A> SineAndCosine(const A& a, const typename A::Value& r2) {
   const int zeros = std::max(0, a.FractionLeadingZeros(r2));  // r2 < 2^-zeros
   int terms = 1;

@@ -9,11 +9,7 @@
 namespace vardeln::runtime {
 namespace {
 
-// The bound on the result's error in ulps (then widened by ErrorBound): the analysis gives
-// some hundred with the 128-bit arithmetic's 7 ulps a product, far below this.
-constexpr std::uint64_t kErrorUlps = 4096;
-
-template <class A>
+template <FixedPointArithmetic A>
 std::optional<Rounded> Attempt(const A& a, const ExactValue& r) {
   // r = (significand / 2^64) * 2^(exponent + 64), and exponent + 64 <= 0 since r < 1.
   const int scale = r.exponent + 64;
@@ -23,7 +19,7 @@ std::optional<Rounded> Attempt(const A& a, const ExactValue& r) {
   const series::SineCosine<A> both = series::SineAndCosine(a, r2);
   const typename A::Value ratio = a.Divide(both.sine_over_argument, both.cosine);  // tan r / r
   const typename A::Value result = a.Multiply(r_scaled, ratio);
-  return a.RoundIfCertain(result, ResultWithin(a, kErrorUlps, scale));
+  return a.RoundIfCertain(result, ResultWithin(a, scale));
 }
 
 // The fast path's reduction by a table: r = i/32 + d with d below 1/32, and
@@ -44,7 +40,7 @@ std::optional<Rounded> AttemptWithTable(const FixedPoint128& a, const ExactValue
   const Uint128 tangent = tables::kTangents[i];
   const Uint128 ratio = a.Divide(a.Add(a.Multiply(tangent, cosine), sine),
                                  a.Subtract(cosine, a.Multiply(tangent, sine)));
-  return a.RoundIfCertain(ratio, ResultWithin(a, kErrorUlps));
+  return a.RoundIfCertain(ratio, ResultWithin(a));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Tables of the fast path of the transcendental steps, as exact bit patterns: 126-bit
-// fixed-point values rounded down (ulps below 1), checked against MPFR by the unit tests.
+// fixed-point values rounded down (ulps below 1). Made by
+// tests/generate/transcendental_tables.cpp, which a unit test checks this file against:
+//   cmake --build build --target transcendental_tables &&
+//     build/tests/transcendental_tables > runtime/transcendental_tables.h
 #pragma once
 
 #include <array>
@@ -26,7 +29,7 @@ inline constexpr std::array<std::uint32_t, 128> kLog2Reciprocals = {
 
 // -log2(r_i / 2^16) times 2^126, rounded down.
 inline constexpr std::array<Uint128, 128> kMinusLog2Reciprocals = {
-    Uint128{0},
+    Make128(0x0000000000000000U, 0x0000000000000000U),
     Make128(0x0113595480FC7990U, 0xD7E0E057AB1A334BU),
     Make128(0x01C9092623E11F5AU, 0x8E263DB99B63E59FU),
     Make128(0x027D8937F84EF561U, 0x970700433ED5539FU),

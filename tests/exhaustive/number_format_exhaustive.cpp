@@ -1,11 +1,13 @@
-// Checks FormatNumber against the exact decimal reference for every finite single, on all
-// hardware threads. Not part of the test suite: it runs for minutes.
+// Checks FormatNumber against the exact decimal reference for every finite single, on as many
+// threads as the argument says (all hardware threads without one). Not part of the test
+// suite: it runs for minutes (make test-format-exhaustive).
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,7 +16,7 @@
 #include "console/number_format.h"
 #include "tests/reference/decimal_reference.h"
 
-int main() {
+int main(int argc, char** argv) {
   constexpr std::uint64_t kPatterns = std::uint64_t{1} << 32;
   constexpr std::uint64_t kChunk = std::uint64_t{1} << 20;
   constexpr int kReportLimit = 20;
@@ -43,7 +45,9 @@ int main() {
     checked += local_checked;
   };
 
-  const unsigned thread_count = std::max(1u, std::thread::hardware_concurrency());
+  const long asked = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
+  const unsigned thread_count =
+      asked > 0 ? static_cast<unsigned>(asked) : std::max(1U, std::thread::hardware_concurrency());
   std::vector<std::jthread> threads;
   for (unsigned i = 0; i < thread_count; ++i)
     threads.emplace_back(work);

@@ -53,6 +53,9 @@ TEST(CorrectRounding, RoundsOnlyWhenTheWholeIntervalRoundsAlike) {
       {"an error short of the halfway point", 1, kQuarter - 1, kOne},
       {"an error past it", 1, kQuarter + 1, std::nullopt},
       {"an error across it from above", 3, kQuarter + 1, std::nullopt},
+      // The interval's upper end on the halfway point above 1 + 2^-63, which rounds up to the
+      // even neighbour, while the rest of it rounds down.
+      {"reaching halfway above an odd value", 5, kQuarter, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

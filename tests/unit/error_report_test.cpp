@@ -54,27 +54,27 @@ TEST(ErrorReport, MessageTable) {
   }
 }
 
-TEST(LineNumberTable, GreatestLocationStrictlyBelowAndGreaterLineOnATie) {
+TEST(LineNumberTable, GreatestLocationStrictlyBelow) {
   LineNumberTable table;
-  // Out of order, with two ties entered in both orders.
-  table.Add(0x0300, 1200);
   table.Add(0x0100, 400);
-  table.Add(0x0300, 1100);
   table.Add(0x0200, 800);
-  table.Add(0x0400, 1500);
-  table.Add(0x0400, 1600);
+  table.Add(0x0300, 1100);
   struct Case {
     std::uint32_t location;
     std::uint16_t line;
   };
   const Case cases[] = {
-      {0x0100, 0},   {0x0101, 400},  {0x0200, 400},  {0x0201, 800},
-      {0x0300, 800}, {0x0301, 1200}, {0x0401, 1600}, {0xFFFFFFFF, 1600},
+      {0, 0},        {0x0100, 0},   {0x0101, 400},  {0x0200, 400},
+      {0x0201, 800}, {0x0300, 800}, {0x0301, 1100}, {0xFFFFFFFF, 1100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.location);
     EXPECT_EQ(table.LineAt(c.location), c.line);
   }
+  // Entries come in the order of the code: a location not above the last one is refused.
+  EXPECT_THROW(table.Add(0x0300, 1200), std::invalid_argument);
+  EXPECT_THROW(table.Add(0x0200, 1200), std::invalid_argument);
+  EXPECT_EQ(table.size(), 3U);
 }
 
 TEST(LineNumberTable, HoldsEveryStatementGroupAndNoMore) {

@@ -5,6 +5,7 @@
 #include "tests/unit/console_testing.h"
 
 #include <array>
+#include <stdexcept>
 #include <string>
 
 #include "runtime/fault.h"
@@ -81,6 +82,16 @@ TEST(RunControl, EveryGroupStartChecksForABreak) {
   EXPECT_EQ(rig.run.current_line(), 10200);
   // The break was taken: the next check finds nothing.
   EXPECT_NO_THROW(rig.run.CheckBreak());
+}
+
+TEST(RunControl, AGroupThatIsNotInTheTableIsAFaultOfTheProgram) {
+  Rig rig;
+  rig.run.StatementGroup(10200);
+  EXPECT_THROW(rig.run.StatementGroup(10201), std::logic_error);
+  EXPECT_THROW(rig.run.StatementGroup(0), std::logic_error);
+  // Refused before anything else: no break check, the current group unchanged.
+  EXPECT_EQ(rig.host.takes, 1);
+  EXPECT_EQ(rig.run.current_line(), 10200);
 }
 
 TEST(RunControl, PauseAndPrinterEchoActAtTheCheckAndTheBreakComesAfterThePause) {

@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "runtime/extended_round.h"
@@ -16,6 +19,7 @@
 #include "runtime/transcendental_tables.h"
 #include "tests/reference/extended_checks.h"
 #include "tests/reference/transcendental_reference.h"
+#include "tests/reference/transcendental_tables_text.h"
 
 namespace vardeln::reference {
 namespace {
@@ -180,27 +184,9 @@ TEST(TranscendentalAgainstMpfr, ExactCases) {
   EXPECT_TRUE(SameBits(runtime::Power(Extended(-2.0F), Extended(3.0F)), Extended(-8.0F)));
 }
 
-// value * 2^126 rounded down, modulo 2^128, from MPFR at 300 bits, as the tables hold it.
-runtime::Uint128 Fixed126(mpfr_srcptr value) {
-  Mpfr scaled(300);
-  mpfr_mul_2si(scaled.get(), value, 126, MPFR_RNDN);
-  mpfr_floor(scaled.get(), scaled.get());
-  if (mpfr_sgn(scaled.get()) < 0) {
-    Mpfr wrap(300);
-    mpfr_set_ui_2exp(wrap.get(), 1, 128, MPFR_RNDN);
-    mpfr_add(scaled.get(), scaled.get(), wrap.get(), MPFR_RNDN);
-  }
-  Mpfr high(300);
-  mpfr_div_2si(high.get(), scaled.get(), 64, MPFR_RNDN);
-  mpfr_floor(high.get(), high.get());
-  const auto high_bits = static_cast<std::uint64_t>(mpfr_get_uj(high.get(), MPFR_RNDN));
-  mpfr_mul_2si(high.get(), high.get(), 64, MPFR_RNDN);
-  mpfr_sub(scaled.get(), scaled.get(), high.get(), MPFR_RNDN);
-  return runtime::Make128(high_bits,
-                          static_cast<std::uint64_t>(mpfr_get_uj(scaled.get(), MPFR_RNDN)));
-}
-
-TEST(TranscendentalTables, ExactBitPatterns) {
+// The constants of the 128-bit arithmetic, and the reductions' reciprocals: each bucket's
+// values come as close to 1 as the steps count on.
+TEST(TranscendentalTables, ConstantsAndReductions) {
   Mpfr v(300), w(300);
   const runtime::FixedPoint128 a;
   mpfr_const_log2(v.get(), MPFR_RNDN);
@@ -216,10 +202,6 @@ TEST(TranscendentalTables, ExactBitPatterns) {
     const double bound = std::exp2(i == 0 ? -7 : -7.9);
     EXPECT_LT(std::fabs((1 + static_cast<double>(i) / 128) * r - 1), bound);
     EXPECT_LE(std::fabs((1 + static_cast<double>(i + 1) / 128) * r - 1), bound);
-    mpfr_set_d(v.get(), r, MPFR_RNDN);
-    mpfr_log2(v.get(), v.get(), MPFR_RNDN);
-    mpfr_neg(v.get(), v.get(), MPFR_RNDN);
-    EXPECT_TRUE(runtime::tables::kMinusLog2Reciprocals[i] == Fixed126(v.get()));
   }
   for (std::size_t index = 0; index < runtime::tables::kLog2SecondReciprocals.size(); ++index) {
     SCOPED_TRACE(index);
@@ -229,23 +211,28 @@ TEST(TranscendentalTables, ExactBitPatterns) {
     for (const double z : {1 + (j - 0.5) * 0x1p-14, 1 + (j + 0.5) * 0x1p-14}) {
       EXPECT_LT(std::fabs(z * r - 1), std::exp2(-14.9));
     }
-    mpfr_set_d(v.get(), r, MPFR_RNDN);
-    mpfr_log2(v.get(), v.get(), MPFR_RNDN);
-    mpfr_neg(v.get(), v.get(), MPFR_RNDN);
-    EXPECT_TRUE(runtime::tables::kMinusLog2SecondReciprocals[index] == Fixed126(v.get()));
   }
-  for (std::size_t i = 0; i < runtime::tables::kTangents.size(); ++i) {
-    mpfr_set_ui(v.get(), static_cast<unsigned long>(i), MPFR_RNDN);
-    mpfr_div_ui(v.get(), v.get(), 32, MPFR_RNDN);
-    mpfr_tan(v.get(), v.get(), MPFR_RNDN);
-    EXPECT_TRUE(runtime::tables::kTangents[i] == Fixed126(v.get())) << i;
+}
+
+// Every entry of the header, and the header itself, is what its generator makes again.
+TEST(TranscendentalTables, TheHeaderIsItsGeneratorsOutput) {
+  const std::filesystem::path header =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "runtime" /
+      "transcendental_tables.h";
+  std::ifstream file(header);
+  ASSERT_TRUE(file) << header;
+  std::stringstream in_file;
+  in_file << file.rdbuf();
+  std::istringstream have(in_file.str());
+  std::istringstream made(TranscendentalTablesText());
+  std::string have_line;
+  std::string made_line;
+  for (int number = 1; std::getline(made, made_line); ++number) {
+    ASSERT_TRUE(std::getline(have, have_line)) << header << " ends before line " << number;
+    ASSERT_EQ(have_line, made_line) << header << ", line " << number
+                                    << "; make it again with build/tests/transcendental_tables";
   }
-  for (std::size_t j = 0; j < runtime::tables::kPowersOfTwo.size(); ++j) {
-    mpfr_set_ui(v.get(), static_cast<unsigned long>(j), MPFR_RNDN);
-    mpfr_div_ui(v.get(), v.get(), 256, MPFR_RNDN);
-    mpfr_exp2(v.get(), v.get(), MPFR_RNDN);
-    EXPECT_TRUE(runtime::tables::kPowersOfTwo[j] == Fixed126(v.get())) << j;
-  }
+  EXPECT_FALSE(std::getline(have, have_line)) << header << " goes on after its last table";
 }
 
 }  // namespace
