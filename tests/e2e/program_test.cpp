@@ -43,6 +43,21 @@ TEST(Typing, ARefusedEntryAsksAgainBelowWithoutTheLabel) {
   EXPECT_EQ(session.Glyph(6, 34), "\xE2\x96\xBA");  // byte 16 as its glyph
 }
 
+// `sleep 0.3; vardeln` with the keys typed during the sleep: the terminal's driver has turned
+// each Enter into a line feed before the program takes the terminal, and they still count
+// as Enter; a line feed typed later is Ctrl+J, which does nothing.
+TEST(Typing, KeysTypedBeforeTheProgramStartsGiveTheSameRun) {
+  PtySession session(PtyOptions().TypedBeforeStart("\r\r500\r1\r.25\r.1875\r1\r1\r90\r"));
+  ASSERT_TRUE(session.WaitForText(24, 1, "To Continue, press <ENTER>.? "));
+  EXPECT_EQ(session.Text(21, 18, 34), "Required Cavity Depth =  2.060154 ");
+  session.Send("\n");
+  session.Send("\r4\r\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.transcript().find("Redo from start"), std::string::npos);
+}
+
 TEST(Typing, EditingKeysAsTheTerminalSendsThem) {
   struct Case {
     const char* name;
@@ -184,6 +199,21 @@ TEST(Scripted, AFaultInARedirectedRunEndsAtOnceWithTheReport) {
   EXPECT_NE(output.find("\r\nOverflow in line 13300 of module VARDELN  at address 0000:01A1\r\n"),
             std::string::npos);
   EXPECT_EQ(output.find("Hit any key"), std::string::npos);
+}
+
+// `vardeln < /`: a standard input that cannot be read is a failure, named on standard error,
+// not the end of the input.
+TEST(Scripted, AnUnreadableInputIsAFailureNotItsEnd) {
+  PtySession session(PtyOptions().Input(Redirect::File("/")).Output(Redirect::Pipe()));
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_NE(session.transcript().find("vardeln: cannot read standard input: "), std::string::npos)
+      << session.transcript();
+  EXPECT_EQ(session.redirected_output().find("Input past end of file"), std::string::npos);
+  EXPECT_NE(session.redirected_output().find("To Continue Press <ENTER>. ? "), std::string::npos)
+      << "what came before the failure is written";
 }
 
 TEST(Scripted, RedirectedInputShowsOnTheTerminal) {

@@ -52,6 +52,9 @@ struct PtyOptions {
   // Runs in the child just before the program starts, after the redirections: closes a
   // standard descriptor, ignores a signal, sets a limit.
   std::function<void()> before_exec;
+  // Typed on the terminal before the program starts, while the terminal still has the modes
+  // above (the driver's line editing and its CR to LF translation).
+  std::string typed_before_start;
 
   // Chained setters: PtyOptions().Size(24, 80).Input(Redirect::Pipe()).
   PtyOptions& Size(int r, int c) {
@@ -77,6 +80,10 @@ struct PtyOptions {
   }
   PtyOptions& BeforeExec(std::function<void()> f) {
     before_exec = std::move(f);
+    return *this;
+  }
+  PtyOptions& TypedBeforeStart(std::string bytes) {
+    typed_before_start = std::move(bytes);
     return *this;
   }
 };

@@ -92,7 +92,8 @@ TEST(PrintQueue, AQueueThatIsNotReadyOrFailsIsItsDeviceError) {
     SCOPED_TRACE(c.name);
     const PrintCommand command(c.script);
     const int fault = FaultOf([&] {
-      PrintQueue queue({.child_fd = watch.child_fd(), .timeout_ms = c.timeout_ms}, command.path());
+      PrintQueue queue({.child_fd = watch.child_fd(), .timeout = Milliseconds(c.timeout_ms)},
+                       command.path());
       queue.Write(std::string(c.bytes, 'p'));
       queue.Close();
     });
@@ -103,7 +104,7 @@ TEST(PrintQueue, AQueueThatIsNotReadyOrFailsIsItsDeviceError) {
 TEST(PrintQueue, AStopEndsTheWaitForAQueueThatDoesNotRead) {
   SignalWatch watch;
   const PrintCommand command("exec sleep 2");
-  PrintQueue queue({.stop_fd = watch.stop_fd(), .child_fd = watch.child_fd()}, command.path());
+  PrintQueue queue({.stop = &watch, .child_fd = watch.child_fd()}, command.path());
   raise(SIGTERM);
   EXPECT_EQ(FaultOf([&] {
               queue.Write(std::string(200'000, 'p'));

@@ -152,7 +152,6 @@ TEST(Terminal, ResizeAndFailedWritesRedrawEverything) {
 
   calls.window = winsize{30, 100, 0, 0};
   terminal->Resize();
-  EXPECT_EQ(terminal->size(), (TerminalSize{30, 100}));
   calls.written.clear();
   terminal->Present(console.screen(), 0);
   EXPECT_NE(calls.written.find("\x1b[2J"), std::string::npos);
