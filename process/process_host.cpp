@@ -33,9 +33,9 @@ ProcessHost::ProcessHost(console::Console& console, console::StandardStreams str
   keyboard_ = std::move(keys);
 }
 
-bool ProcessHost::Show() {
+bool ProcessHost::Show(terminal::PresentKind kind) {
   const int bells = console_.TakeBells();
-  const bool shown = !terminal_ || terminal_->Present(console_.screen(), bells);
+  const bool shown = !terminal_ || terminal_->Present(console_.screen(), bells, kind);
   if (stdout_stream_) {
     console_.FlushStream();
     stdout_stream_->Flush();
@@ -130,7 +130,8 @@ void ProcessHost::DropPrinter() {
 }
 
 bool ProcessHost::ShortPause() {
-  if (!Show()) return false;
+  // A key is awaited under the prompt: a terminal too small for the screen shows it too.
+  if (!Show(terminal::PresentKind::kPrompt)) return false;
   const auto pause = std::chrono::duration_cast<std::chrono::nanoseconds>(terminal::kEndOfRunPause);
   timespec left{0, static_cast<long>(pause.count())};
   while (::nanosleep(&left, &left) != 0) {

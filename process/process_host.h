@@ -61,7 +61,7 @@ class ProcessHost : public control::RunHost, public terminal::KeyboardHost {
 
  private:
   // Presents; false when the terminal did not take the screen before a stop's grace ended.
-  bool Show();
+  bool Show(terminal::PresentKind kind = terminal::PresentKind::kRun);
   // Acts on what concerns the process and the terminal; returns the run's own events.
   control::RunEvents Handle(const terminal::SignalEvents& events);
   // The pause's own events: the printer combination is kept for the next check, a second

@@ -66,8 +66,8 @@ Terminal::~Terminal() {
   if (close_fd_) calls_.Close(fd_);
 }
 
-bool Terminal::Present(const Screen& screen, int bells) {
-  const std::string bytes = renderer_.Render(screen, bells, size_);
+bool Terminal::Present(const Screen& screen, int bells, PresentKind kind) {
+  const std::string bytes = renderer_.Render(screen, bells, size_, kind);
   // Before the write: a fatal signal that comes once the screen shows these bytes must leave
   // the cursor below them.
   signals_.SetEmergencyReset(renderer_.LeaveSequence());
@@ -103,7 +103,7 @@ void Terminal::DiscardInput() {
 }
 
 void Terminal::Finish(const Screen& screen, int bells) {
-  Present(screen, bells);
+  Present(screen, bells, PresentKind::kFinal);
   GiveBack();
 }
 

@@ -65,7 +65,7 @@ class Terminal {
   // Shows the screen: one diffed write, bells after the cells. False when the terminal did
   // not take it all before a pending stop's grace ended (the rest is dropped, and the next
   // Present redraws everything).
-  bool Present(const Screen& screen, int bells);
+  bool Present(const Screen& screen, int bells, PresentKind kind = PresentKind::kRun);
   // The next Present redraws everything.
   void Repaint();
   // SIGTSTP: gives the terminal back, stops the process, takes the terminal again on
@@ -77,7 +77,8 @@ class Terminal {
   void Resize();
   // Discards keys typed on the terminal and not yet read.
   void DiscardInput();
-  // The last present, then the terminal given back, its unread input discarded.
+  // The last present (PresentKind::kFinal), then the terminal given back, its unread input
+  // discarded.
   void Finish(const Screen& screen, int bells = 0);
 
   // How many bytes were waiting to be read when the terminal was last taken over, typed

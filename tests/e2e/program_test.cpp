@@ -293,17 +293,6 @@ class PrinterEcho : public ::testing::Test {
     std::ofstream(lp) << "#!/bin/sh\n" << body << "\n";
     chmod(lp.c_str(), 0700);
   }
-  // The report of a printer that is not ready, on whatever row it landed.
-  static bool ShowsDeviceTimeout(PtySession& session) {
-    return session.WaitUntil(
-        [&] {
-          for (int row = 1; row <= 25; ++row) {
-            if (session.Row(row).find("Device timeout in line ") != std::string::npos) return true;
-          }
-          return false;
-        },
-        Milliseconds(15'000));
-  }
 
   std::string directory_;
   std::string job_;
@@ -362,53 +351,26 @@ TEST_F(PrinterEcho, AFaultWhileEchoIsOnStillPrintsWhatCameBeforeIt) {
   EXPECT_EQ(job.find("Division by zero"), std::string::npos);
 }
 
-// A queue that takes no bytes: with keys from a pipe the designs come faster than any
-// terminal could type them, until the queue's pipe is full. After 5 s that is error 24; a
-// SIGTERM before then ends the program at once, by that signal.
-TEST_F(PrinterEcho, AQueueThatTakesNothingIsNotReadyAndDoesNotHoldATerminatingSignal) {
+// A queue that takes no bytes, with keys from a pipe: the designs come faster than any
+// terminal could type them, until the queue's pipe is full. A SIGTERM then ends the program at
+// once, by that signal, instead of after the device timeout (whose cases, with a short
+// timeout, are the print queue's unit tests).
+TEST_F(PrinterEcho, AQueueThatTakesNothingDoesNotHoldATerminatingSignal) {
   QueueScript("exec sleep 30");
-  for (const bool terminate : {false, true}) {
-    SCOPED_TRACE(terminate ? "SIGTERM while the queue is full" : "the timeout");
-    PtySession session(PtyOptions().Environment("PATH", Path()).Input(Redirect::Pipe()));
-    ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? "));
-    session.Signal(SIGUSR2);
-    Settle();
-    std::string designs = "\n\n500\n";
-    for (int i = 0; i < 60; ++i)
-      designs += "2\n.75\n3\n6\n\n";
-    session.SendInput(designs);
-    if (terminate) {
-      for (int i = 0; i < 10; ++i)
-        Settle();
-      session.Signal(SIGTERM);
-      const auto status = session.WaitForExit(Milliseconds(3000));
-      ASSERT_TRUE(status) << "still waiting for the queue";
-      EXPECT_EQ(status->signal, SIGTERM);
-      continue;
-    }
-    ASSERT_TRUE(ShowsDeviceTimeout(session));
-    const auto status = session.WaitForExit();
-    ASSERT_TRUE(status) << "keys from a pipe: no end-of-run prompt";
-    EXPECT_EQ(status->code, 0);
-  }
-}
-
-// A queue that takes the job but never finishes once echo is switched off.
-TEST_F(PrinterEcho, AQueueThatNeverEndsIsNotReady) {
-  QueueScript("cat > '" + job_ + "'; exec sleep 30");
-  PtySession session(PtyOptions().Environment("PATH", Path()));
-  ToFrequencyEntry(session);
+  PtySession session(PtyOptions().Environment("PATH", Path()).Input(Redirect::Pipe()));
+  ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? "));
   session.Signal(SIGUSR2);
   Settle();
-  session.Send("500\r");
-  ASSERT_TRUE(session.WaitForText(9, 30, "Your Choice Is ? "));
-  session.Signal(SIGUSR2);  // off at the wake-up of the menu entry: the queue gets 5 s
-  ASSERT_TRUE(ShowsDeviceTimeout(session));
-  EXPECT_TRUE(session.WaitForRowContaining(10, "Device timeout in line 7700 of module VARDELN "));
-  const auto status = AnswerEndOfRunPrompt(session);
-  ASSERT_TRUE(status);
-  EXPECT_EQ(status->code, 0);
-  EXPECT_NE(ReadFile(job_).find("500"), std::string::npos);
+  std::string designs = "\n\n500\n";
+  for (int i = 0; i < 60; ++i)
+    designs += "2\n.75\n3\n6\n\n";
+  session.SendInput(designs);
+  for (int i = 0; i < 10; ++i)
+    Settle();
+  session.Signal(SIGTERM);
+  const auto status = session.WaitForExit(Milliseconds(3000));
+  ASSERT_TRUE(status) << "still waiting for the queue";
+  EXPECT_EQ(status->signal, SIGTERM);
 }
 
 }  // namespace
