@@ -91,12 +91,12 @@ int RunProcess() {
     // First of all, so that no descriptor the run opens becomes standard input or output.
     terminal::OpenClosedStandardDescriptors();
     outcome = Run();
-  } catch (const terminal::TerminalCannotDraw&) {
+  } catch (const terminal::TerminalCannotDraw& refused) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr,
-                 "vardeln: this terminal (TERM=%s) cannot place the cursor; for a scripted run, "
-                 "redirect standard input and output: vardeln < entries > results\n",
-                 term != nullptr ? term : "");
+                 "vardeln: this terminal (TERM=%s) %s; for a scripted run, redirect standard "
+                 "input and output: vardeln < entries > results\n",
+                 term != nullptr ? term : "", refused.what());
     return kExitTerminalCannotDraw;
   } catch (const std::exception& failure) {
     // Something outside the run's own rules (a failed system call): the terminal has been

@@ -25,7 +25,7 @@ std::unique_ptr<Terminal> Terminal::Open(const TerminalOptions& options, SignalW
   if (!with_caps.caps) with_caps.caps = TerminalCaps::Load(SystemTerminfo());
   if (!with_caps.caps->can_draw()) {
     if (options.close_fd) calls.Close(options.fd);
-    throw TerminalCannotDraw();
+    throw TerminalCannotDraw(with_caps.caps->missing_capability());
   }
   return std::make_unique<Terminal>(Key{}, with_caps, saved, signals);
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "console/screen.h"
@@ -28,10 +29,16 @@ namespace vardeln::terminal {
 using console::StandardStreams;
 
 // Thrown by Open for a terminal that cannot show the screen (TerminalCaps::can_draw), before
-// anything is written to it or any mode changed.
+// anything is written to it or any mode changed. what() says what it cannot do, naming the
+// capability unless it is cursor addressing: "cannot place the cursor", "cannot clear the
+// screen (no clear capability)".
 class TerminalCannotDraw : public std::runtime_error {
  public:
-  TerminalCannotDraw() : std::runtime_error("the terminal cannot place the cursor") {}
+  explicit TerminalCannotDraw(const char* missing_capability)
+      : std::runtime_error(std::string(missing_capability) == "cup"
+                               ? "cannot place the cursor"
+                               : "cannot clear the screen (no " + std::string(missing_capability) +
+                                     " capability)") {}
 };
 
 struct TerminalOptions {

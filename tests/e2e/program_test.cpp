@@ -73,6 +73,20 @@ TEST(Typing, EditingKeysAsTheTerminalSendsThem) {
       {"Backspace as byte 127", "129\x7f", "Resonant Frequency? 12"},
       {"an unknown sequence never reaches the line", "1\x1b[99;9~2", "Resonant Frequency? 12"},
       {"typed UTF-8 becomes its code page 437 byte", "\xC3\xA9", "Resonant Frequency? \xC3\xA9"},
+      {"a byte that is no UTF-8 is its own glyph", "\xE9", "Resonant Frequency? \xCE\x98"},
+      {"Ctrl+Z types its glyph",
+       "1\x1a"
+       "2",
+       "Resonant Frequency? 1\xE2\x86\x92"
+       "2"},
+      {"Ctrl+] moves back",
+       "13\x1d"
+       "2",
+       "Resonant Frequency? 12"},
+      {"Ctrl+\\ at the end types a blank",
+       "1\x1c"
+       "2",
+       "Resonant Frequency? 1 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
