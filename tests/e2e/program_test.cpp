@@ -230,6 +230,26 @@ TEST(Scripted, AnUnreadableInputIsAFailureNotItsEnd) {
       << "what came before the failure is written";
 }
 
+// A standard output that cannot be written is no success: a closed pipe ends the program by
+// SIGPIPE, as for any filter; a full disk is named on standard error, exit status 1.
+TEST(Scripted, AnUnwritableOutputIsAFailure) {
+  PtySession closed(PtyOptions().Input(Redirect::Pipe()).Output(Redirect::Pipe()));
+  closed.CloseOutput();
+  closed.SendInput("\n\n500\n4\n\n");
+  const auto by_signal = closed.WaitForExit();
+  ASSERT_TRUE(by_signal);
+  EXPECT_EQ(by_signal->signal, SIGPIPE);
+
+  PtySession full(PtyOptions().Input(Redirect::Pipe()).Output(Redirect::File("/dev/full")));
+  full.SendInput("\n\n500\n4\n\n");
+  const auto status = full.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_NE(full.transcript().find("vardeln: cannot write standard output: "), std::string::npos)
+      << full.transcript();
+}
+
 TEST(Scripted, RedirectedInputShowsOnTheTerminal) {
   // Keys from a pipe, the screen on the terminal: the echo shows as if typed, and the end of
   // the input ends the run with its report and no prompt.

@@ -244,6 +244,10 @@ void PtySession::CloseInput() {
   CloseIfOpen(input_pipe_);
 }
 
+void PtySession::CloseOutput() {
+  CloseIfOpen(output_pipe_);
+}
+
 void PtySession::Signal(int signal_number) const {
   if (pid_ > 0 && !status_) kill(pid_, signal_number);
 }

@@ -111,6 +111,8 @@ class PtySession {
   // Bytes into the standard input pipe (Redirect::Pipe), and its end.
   void SendInput(std::string_view bytes);
   void CloseInput();
+  // Closes the read end of the standard output pipe (Redirect::Pipe): writes to it fail.
+  void CloseOutput();
   void Signal(int signal_number) const;
   // Changes the terminal's size: the program gets SIGWINCH.
   void Resize(int rows, int columns);

@@ -198,6 +198,11 @@ TEST(SignalWatch, GivesBackTheDispositionsItFoundAndKeepsIgnoredOnesIgnored) {
   for (std::size_t i = 0; i < std::size(ignored); ++i)
     ASSERT_EQ(sigaction(ignored[i], &ignore, &before[i]), 0);
   const DefaultDispositions defaults({SIGTERM, SIGPIPE});
+  // Ignored at the start too, but taken: the redraw, the print queue's end, the crashes.
+  const int taken[] = {SIGCONT, SIGWINCH, SIGCHLD, SIGSEGV, SIGABRT};
+  const DefaultDispositions restored_after(std::vector<int>(std::begin(taken), std::end(taken)));
+  for (const int s : taken)
+    signal(s, SIG_IGN);
   struct sigaction before_term {};
   sigaction(SIGTERM, nullptr, &before_term);
   {
@@ -209,6 +214,10 @@ TEST(SignalWatch, GivesBackTheDispositionsItFoundAndKeepsIgnoredOnesIgnored) {
     }
     sigaction(SIGPIPE, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN) << "SIGPIPE is ignored for the run";
+    for (const int s : taken) {
+      sigaction(s, nullptr, &now);
+      EXPECT_NE(now.sa_handler, SIG_IGN) << strsignal(s) << ": the run needs it";
+    }
     sigaction(SIGTERM, nullptr, &now);
     EXPECT_NE(now.sa_handler, before_term.sa_handler);
     EXPECT_THROW(SignalWatch second, std::logic_error);
