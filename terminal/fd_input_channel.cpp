@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include "terminal/descriptor_wait.h"
-
 namespace vardeln::terminal {
 namespace {
 
