@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "tests/e2e/roads.h"
@@ -135,6 +137,28 @@ TEST(DumbTerminal, RefusedWithOneLineAndTheTerminalUntouched) {
     EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
   }
   std::remove(output_file.c_str());
+}
+
+// A terminal with cursor addressing but no clear: refused all the same, named for the
+// capability it lacks.
+TEST(DumbTerminal, WithoutClearItIsRefusedForThat) {
+  const std::string directory =
+      ::testing::TempDir() + "vardeln_terminfo_" + std::to_string(getpid());
+  const std::string source = directory + ".src";
+  std::ofstream(source) << "noclear|a terminal without clear,\n"
+                        << "\tcup=\\E[%i%p1%d;%p2%dH, bel=^G,\n";
+  ASSERT_EQ(std::system(("tic -o '" + directory + "' '" + source + "'").c_str()), 0);
+  PtySession session(
+      PtyOptions().Environment("TERMINFO", directory).Environment("TERM", "noclear"));
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 3);
+  EXPECT_EQ(session.transcript(),
+            "vardeln: this terminal (TERM=noclear) cannot clear the screen (no clear "
+            "capability); for a scripted run, redirect standard input and output: vardeln < "
+            "entries > results\r\n");
+  std::remove(source.c_str());
+  std::system(("rm -rf '" + directory + "'").c_str());
 }
 
 TEST(DumbTerminal, DoesNotMatterWhenBothStreamsAreRedirected) {
