@@ -7,9 +7,9 @@
 
 namespace vardeln::app {
 
-control::RunControl MakeRunControl(console::Console& console, console::Keyboard& keyboard,
-                                   console::StandardStreams streams, control::RunHost& host) {
-  return control::RunControl(console, keyboard, streams, host, kStatementGroups);
+control::RunControl MakeRunControl(console::Console& console, console::StandardStreams streams,
+                                   control::RunHost& host) {
+  return control::RunControl(console, streams, host, kStatementGroups);
 }
 
 void RunSession(console::Console& console, console::Keyboard& keyboard,
@@ -22,9 +22,9 @@ void RunSession(console::Console& console, console::Keyboard& keyboard,
   } catch (const runtime::Fault& fault) {
     run.RunTimeError(fault.number());
   } catch (const runtime::Break&) {
-    run.BreakRun();
+    run.BreakRun(keyboard);
   }
-  run.FinishRun();
+  run.FinishRun(keyboard);
 }
 
 }  // namespace vardeln::app

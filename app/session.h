@@ -11,11 +11,12 @@
 namespace vardeln::app {
 
 // The run control of a session, over the statement groups of the main sequence.
-control::RunControl MakeRunControl(console::Console& console, console::Keyboard& keyboard,
-                                   console::StandardStreams streams, control::RunHost& host);
+control::RunControl MakeRunControl(console::Console& console, console::StandardStreams streams,
+                                   control::RunHost& host);
 
-// Runs to the end. A terminating signal leaves as runtime::Terminate; every other way out
-// ends here, and the process's exit code is 0 whichever way the run ended.
+// Runs to the end. A terminating signal (runtime::Terminate) and a failure of the platform
+// (lost output, an unreadable input) leave it as their exceptions; every other way out ends
+// here, and the process's exit code is 0 whichever way the run ended.
 void RunSession(console::Console& console, console::Keyboard& keyboard,
                 console::StandardStreams streams, control::RunControl& run);
 

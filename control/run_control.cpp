@@ -23,10 +23,9 @@ std::uint32_t LocationOfGroup(std::size_t index) {
 
 }  // namespace
 
-RunControl::RunControl(console::Console& console, console::Keyboard& keyboard,
-                       console::StandardStreams streams, RunHost& host,
+RunControl::RunControl(console::Console& console, console::StandardStreams streams, RunHost& host,
                        std::span<const std::uint16_t> lines)
-    : console_(console), keyboard_(keyboard), streams_(streams), host_(host), lines_(lines) {
+    : console_(console), streams_(streams), host_(host), lines_(lines) {
   for (std::size_t i = 0; i < lines.size(); ++i)
     table_.Add(LocationOfGroup(i), lines[i]);
   if (!lines.empty()) current_location_ = LocationOfGroup(0);
@@ -65,9 +64,9 @@ void RunControl::RunTimeError(int number) {
   console_.WriteStandardOutput(FormatErrorReport(number, current_line(), current_location_ + 1));
 }
 
-void RunControl::BreakRun() {
+void RunControl::BreakRun(console::Keyboard& keyboard) {
   ending_ = true;
-  keyboard_.DropTypeAhead();
+  keyboard.DropTypeAhead();
   error_number_ = kBreakErrorNumber;
   host_.DropPrinter();
   console_.WriteStandardOutput("*Break*");
@@ -84,13 +83,14 @@ void RunControl::EndRun() {
   error_number_ = 0;
 }
 
-void RunControl::FinishRun() {
+void RunControl::FinishRun(console::Keyboard& keyboard) {
   ending_ = true;
   if (error_number_ == 0 || !streams_.input_is_console || !streams_.output_is_console) return;
   console_.WriteStandardOutput("\r\nHit any key to return to system");
-  host_.ShortPause();
-  keyboard_.DropTypeAhead();
-  keyboard_.ReadKey();
+  // A prompt that nobody can see waits for nothing.
+  if (!host_.ShortPause()) return;
+  keyboard.DropTypeAhead();
+  keyboard.ReadKey();
   console_.WriteStandardOutput("\r\n");
 }
 

@@ -34,16 +34,19 @@ class RunHost {
   virtual void SetPrinterEcho(bool on) = 0;
   // Ends printer echo quietly (the run is ending).
   virtual void DropPrinter() = 0;
-  // The short fixed pause before the end-of-run key is read.
-  virtual void ShortPause() = 0;
+  // Shows the screen, then makes the short fixed pause before the end-of-run key is read.
+  // False when the screen could not be shown (a terminal that does not read): the end-of-run
+  // prompt then waits for no key.
+  virtual bool ShortPause() = 0;
 };
 
 class RunControl {
  public:
   // `lines` are the line numbers of the statement groups in the order of the sequence; each
-  // gets its own code location in the line-number table.
-  RunControl(console::Console& console, console::Keyboard& keyboard,
-             console::StandardStreams streams, RunHost& host, std::span<const std::uint16_t> lines);
+  // gets its own code location in the line-number table. The host is only kept: it may be
+  // still in the making.
+  RunControl(console::Console& console, console::StandardStreams streams, RunHost& host,
+             std::span<const std::uint16_t> lines);
 
   // The start of a statement group: its location becomes current, then CheckBreak. A line
   // that is not one of `lines` is a fault of the program: throws std::logic_error at once.
@@ -54,18 +57,17 @@ class RunControl {
 
   // The three ends. Each writes what it writes and sets the error number; FinishRun follows.
   void RunTimeError(int number);
-  void BreakRun();
+  void BreakRun(console::Keyboard& keyboard);
   void EndRun();
   // The common end: the end-of-run prompt after an error or a break when both standard
-  // streams are the console.
-  void FinishRun();
+  // streams are the console, answered with a key of `keyboard`.
+  void FinishRun(console::Keyboard& keyboard);
 
   int error_number() const { return error_number_; }
   std::uint16_t current_line() const;
 
  private:
   console::Console& console_;
-  console::Keyboard& keyboard_;
   console::StandardStreams streams_;
   RunHost& host_;
   std::span<const std::uint16_t> lines_;

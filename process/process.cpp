@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -16,14 +15,10 @@
 #include "console/standard_streams.h"
 #include "process/process_host.h"
 #include "runtime/fault.h"
-#include "terminal/fd_input_channel.h"
 #include "terminal/fd_sink.h"
-#include "terminal/key_decoder.h"
 #include "terminal/signals.h"
 #include "terminal/standard_descriptors.h"
-#include "terminal/stream_keyboard.h"
 #include "terminal/terminal.h"
-#include "terminal/terminal_keyboard.h"
 
 namespace vardeln::process {
 namespace {
@@ -38,17 +33,6 @@ struct Outcome {
   const char* internal_error = nullptr;
 };
 
-// A redirected standard output that lost bytes ends the run at the next check.
-class OutputLost : public std::exception {
- public:
-  explicit OutputLost(int error) : error_(error) {}
-  int error() const { return error_; }
-  const char* what() const noexcept override { return "standard output lost"; }
-
- private:
-  int error_;
-};
-
 struct StreamFlushAtExit {
   console::Console& console;
   ~StreamFlushAtExit() { console.FlushStream(); }
@@ -57,8 +41,8 @@ struct StreamFlushAtExit {
 Outcome Run() {
   using namespace console;
   using namespace terminal;
-  StandardStreams streams{.input_is_console = ::isatty(STDIN_FILENO) == 1,
-                          .output_is_console = ::isatty(STDOUT_FILENO) == 1};
+  StandardStreams streams{.input_is_console = PosixSystemCalls().IsTerminal(STDIN_FILENO),
+                          .output_is_console = PosixSystemCalls().IsTerminal(STDOUT_FILENO)};
   SignalWatch signals;
   Console console;
   std::unique_ptr<Terminal> terminal = Terminal::OpenForStreams(streams, signals);
@@ -67,48 +51,19 @@ Outcome Run() {
   if (!streams.output_is_console || !terminal || terminal->fd() != STDOUT_FILENO) {
     streams.output_is_console = false;
     stdout_stream.emplace(STDOUT_FILENO, PosixSystemCalls(), FdSink::kDefaultCapacity,
-                          WriteWait{.stop_fd = signals.stop_fd()});
+                          WriteWait{.stop = &signals});
     console.RedirectOutput(&*stdout_stream);
   }
   // What the console still holds reaches the stream also when an internal failure unwinds
   // the run (the stream, made before this, flushes after it).
   const StreamFlushAtExit flush_at_exit{console};
 
-  auto present = [&] {
-    const int bells = console.TakeBells();
-    if (terminal) terminal->Present(console.screen(), bells);
-    if (stdout_stream) {
-      console.FlushStream();
-      stdout_stream->Flush();
-      if (stdout_stream->failed()) throw OutputLost(stdout_stream->error());
-    }
-    if (ByteSink* printer = console.printer()) printer->Flush();
-  };
-  control::RunControl* run_control = nullptr;
-  auto check_break = [&] {
-    if (stdout_stream && stdout_stream->failed()) throw OutputLost(stdout_stream->error());
-    if (run_control) run_control->CheckBreak();
-  };
-
-  FdInputChannel input(STDIN_FILENO, signals.wake_fd());
-  std::unique_ptr<Keyboard> keyboard;
-  TerminalKeyboard* terminal_keys = nullptr;
-  if (streams.input_is_console) {
-    auto keys =
-        std::make_unique<TerminalKeyboard>(input, KeyDecoder::FromTerminfo(), present, check_break,
-                                           EscapeWaitFrom(std::getenv("ESCDELAY")));
-    terminal_keys = keys.get();
-    keyboard = std::move(keys);
-  } else {
-    keyboard = std::make_unique<StreamKeyboard>(input, present, check_break);
-  }
-  ProcessHost host(console, signals, terminal.get(), terminal_keys, present);
-  control::RunControl run = app::MakeRunControl(console, *keyboard, streams, host);
-  run_control = &run;
+  ProcessHost host(console, streams, signals, terminal.get(),
+                   stdout_stream ? &*stdout_stream : nullptr, std::getenv("ESCDELAY"));
 
   Outcome outcome;
   try {
-    app::RunSession(console, *keyboard, streams, run);
+    app::RunSession(console, host.keyboard(), streams, host.run());
   } catch (const runtime::Terminate& terminate) {
     outcome.terminate_signal = terminate.signal_number();
   } catch (const OutputLost& lost) {
@@ -136,12 +91,12 @@ int RunProcess() {
     // First of all, so that no descriptor the run opens becomes standard input or output.
     terminal::OpenClosedStandardDescriptors();
     outcome = Run();
-  } catch (const terminal::TerminalCannotDraw&) {
+  } catch (const terminal::TerminalCannotDraw& refused) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr,
-                 "vardeln: this terminal (TERM=%s) cannot place the cursor; for a scripted run, "
-                 "redirect standard input and output: vardeln < entries > results\n",
-                 term != nullptr ? term : "");
+                 "vardeln: this terminal (TERM=%s) %s; for a scripted run, redirect standard "
+                 "input and output: vardeln < entries > results\n",
+                 term != nullptr ? term : "", refused.what());
     return kExitTerminalCannotDraw;
   } catch (const std::exception& failure) {
     // Something outside the run's own rules (a failed system call): the terminal has been

@@ -1,28 +1,59 @@
 #include "process/process_host.h"
 
 #include <time.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <utility>
 
+#include "app/session.h"
 #include "runtime/fault.h"
-#include "terminal/fd_input_channel.h"
+#include "terminal/key_decoder.h"
+#include "terminal/stream_keyboard.h"
+#include "terminal/timing.h"
 
 namespace vardeln::process {
-namespace {
 
-// Long enough that a key pressed together with the fault does not answer the prompt.
-constexpr long kShortPauseNanoseconds = 250'000'000;
-
-}  // namespace
-
-ProcessHost::ProcessHost(console::Console& console, terminal::SignalWatch& signals,
-                         terminal::Terminal* terminal, terminal::TerminalKeyboard* keys,
-                         std::function<void()> present)
+ProcessHost::ProcessHost(console::Console& console, console::StandardStreams streams,
+                         terminal::SignalWatch& signals, terminal::Terminal* terminal,
+                         terminal::FdSink* stdout_stream, const char* escdelay)
     : console_(console),
       signals_(signals),
       terminal_(terminal),
-      keys_(keys),
-      present_(std::move(present)) {}
+      stdout_stream_(stdout_stream),
+      input_(STDIN_FILENO, signals.wake_fd()),
+      run_(app::MakeRunControl(console, streams, *this)) {
+  if (!streams.input_is_console) {
+    keyboard_ = std::make_unique<terminal::StreamKeyboard>(input_, *this);
+    return;
+  }
+  auto keys = std::make_unique<terminal::TerminalKeyboard>(
+      input_, terminal::KeyDecoder::FromTerminfo(), *this, terminal::EscapeWaitFrom(escdelay));
+  if (terminal_) keys->TranslatedByDriver(terminal_->TakeTranslatedInput());
+  terminal_keys_ = keys.get();
+  keyboard_ = std::move(keys);
+}
+
+bool ProcessHost::Show(terminal::PresentKind kind) {
+  const int bells = console_.TakeBells();
+  const bool shown = !terminal_ || terminal_->Present(console_.screen(), bells, kind);
+  if (stdout_stream_) {
+    console_.FlushStream();
+    stdout_stream_->Flush();
+    if (stdout_stream_->failed()) throw OutputLost(stdout_stream_->error());
+  }
+  if (console::ByteSink* printer = console_.printer()) printer->Flush();
+  return shown;
+}
+
+void ProcessHost::Present() {
+  Show();
+}
+
+void ProcessHost::CheckBreak() {
+  if (stdout_stream_ && stdout_stream_->failed()) throw OutputLost(stdout_stream_->error());
+  run_.CheckBreak();
+}
 
 control::RunEvents ProcessHost::TakeEvents() {
   control::RunEvents events = Handle(signals_.Take());
@@ -36,30 +67,35 @@ control::RunEvents ProcessHost::Handle(const terminal::SignalEvents& events) {
     if (terminal_) {
       terminal_->Suspend(console_.screen());
     } else {
-      signals_.StopProcess();
+      signals_.SuspendProcess();
     }
   }
   if (terminal_ && events.has(terminal::kContinueEvent)) terminal_->Resume();
+  if (terminal_ && terminal_keys_ &&
+      (events.has(terminal::kSuspendEvent) || events.has(terminal::kContinueEvent))) {
+    // Keys typed while the terminal was given back came through its driver's translation.
+    terminal_keys_->TranslatedByDriver(terminal_->TakeTranslatedInput());
+  }
   if (terminal_ && events.has(terminal::kResizeEvent)) terminal_->Resize();
-  if (events.has(terminal::kContinueEvent) || events.has(terminal::kResizeEvent)) present_();
+  if (events.has(terminal::kContinueEvent) || events.has(terminal::kResizeEvent)) Show();
   return {.break_key = events.has(terminal::kBreakEvent),
           .pause_key = events.has(terminal::kPauseEvent),
           .printer_key = events.has(terminal::kPrinterEchoEvent)};
 }
 
 void ProcessHost::WaitWhilePaused() {
-  present_();
-  if (!keys_) {
+  Show();
+  if (!terminal_keys_) {
     // Without a terminal keyboard only the break ends the pause.
     terminal::FdInputChannel wake_only(-1, signals_.wake_fd());
     for (;;) {
-      wake_only.Wait(-1);
+      wake_only.Wait(terminal::Deadline::Never());
       if (BreakEndsPause()) return;
     }
   }
-  keys_->StartFreshKeys();
+  terminal_keys_->StartFreshKeys();
   for (;;) {
-    if (const auto key = keys_->ReadFreshKeyOrWake()) {
+    if (const auto key = terminal_keys_->ReadFreshKeyOrWake()) {
       if (key->code != console::KeyCode::kInsert) return;
       continue;
     }
@@ -79,7 +115,7 @@ bool ProcessHost::BreakEndsPause() {
 void ProcessHost::SetPrinterEcho(bool on) {
   if (on) {
     printer_ = std::make_unique<terminal::PrintQueue>(
-        terminal::PrinterWait{.stop_fd = signals_.stop_fd(), .child_fd = signals_.child_fd()});
+        terminal::PrinterWait{.stop = &signals_, .child_fd = signals_.child_fd()});
     console_.SetPrinter(printer_.get());
     return;
   }
@@ -94,11 +130,14 @@ void ProcessHost::DropPrinter() {
   printer_.reset();
 }
 
-void ProcessHost::ShortPause() {
-  present_();
-  timespec pause{0, kShortPauseNanoseconds};
-  while (::nanosleep(&pause, &pause) != 0) {
+bool ProcessHost::ShortPause() {
+  // A key is awaited under the prompt: a terminal too small for the screen shows it too.
+  if (!Show(terminal::PresentKind::kPrompt)) return false;
+  const auto pause = std::chrono::duration_cast<std::chrono::nanoseconds>(terminal::kEndOfRunPause);
+  timespec left{0, static_cast<long>(pause.count())};
+  while (::nanosleep(&left, &left) != 0) {
   }
+  return true;
 }
 
 }  // namespace vardeln::process

@@ -1,13 +1,20 @@
-// The platform side of run control for a real process: signals become the break, pause and
-// printer-echo events; the terminal is given back and taken again around a stop and redrawn
-// after a resize; printer echo goes to the print queue.
+// The platform side of run control for a real process, and the run's keyboard: signals become
+// the break, pause and printer-echo events; the terminal is given back and taken again around
+// a suspend and redrawn after a resize; printer echo goes to the print queue. The host is
+// made before the keyboard and the run control it owns, and is the KeyboardHost of that
+// keyboard, so everything is wired once it is made.
 #pragma once
 
-#include <functional>
+#include <exception>
 #include <memory>
 
 #include "console/console.h"
+#include "console/keyboard.h"
+#include "console/standard_streams.h"
 #include "control/run_control.h"
+#include "terminal/fd_input_channel.h"
+#include "terminal/fd_sink.h"
+#include "terminal/keyboard_host.h"
 #include "terminal/print_queue.h"
 #include "terminal/signals.h"
 #include "terminal/terminal.h"
@@ -15,13 +22,33 @@
 
 namespace vardeln::process {
 
-class ProcessHost : public control::RunHost {
+// A redirected standard output that lost bytes ends the run at the next check.
+class OutputLost : public std::exception {
  public:
-  // `terminal` may be null (no screen); `keys` is the terminal keyboard, or null when keys
-  // do not come from a terminal. `present` shows the screen and flushes output.
-  ProcessHost(console::Console& console, terminal::SignalWatch& signals,
-              terminal::Terminal* terminal, terminal::TerminalKeyboard* keys,
-              std::function<void()> present);
+  explicit OutputLost(int error) : error_(error) {}
+  int error() const { return error_; }
+  const char* what() const noexcept override { return "standard output lost"; }
+
+ private:
+  int error_;
+};
+
+class ProcessHost : public control::RunHost, public terminal::KeyboardHost {
+ public:
+  // `terminal` may be null (no screen), and so may `stdout_stream` (standard output is the
+  // screen). Keys come from standard input: from the terminal when streams.input_is_console,
+  // with the Esc wait that `escdelay` (ESCDELAY's value) asks for.
+  ProcessHost(console::Console& console, console::StandardStreams streams,
+              terminal::SignalWatch& signals, terminal::Terminal* terminal,
+              terminal::FdSink* stdout_stream, const char* escdelay);
+
+  console::Keyboard& keyboard() { return *keyboard_; }
+  control::RunControl& run() { return run_; }
+
+  // KeyboardHost: shows the screen, sends redirected output and printer echo on; throws
+  // OutputLost once standard output has lost bytes.
+  void Present() override;
+  void CheckBreak() override;
 
   control::RunEvents TakeEvents() override;
   // Only a key typed during the pause ends it, and only that key is consumed: keys typed
@@ -30,9 +57,11 @@ class ProcessHost : public control::RunHost {
   void WaitWhilePaused() override;
   void SetPrinterEcho(bool on) override;
   void DropPrinter() override;
-  void ShortPause() override;
+  bool ShortPause() override;
 
  private:
+  // Presents; false when the terminal did not take the screen before a stop's grace ended.
+  bool Show(terminal::PresentKind kind = terminal::PresentKind::kRun);
   // Acts on what concerns the process and the terminal; returns the run's own events.
   control::RunEvents Handle(const terminal::SignalEvents& events);
   // The pause's own events: the printer combination is kept for the next check, a second
@@ -42,10 +71,13 @@ class ProcessHost : public control::RunHost {
   console::Console& console_;
   terminal::SignalWatch& signals_;
   terminal::Terminal* terminal_;
-  terminal::TerminalKeyboard* keys_;
-  std::function<void()> present_;
+  terminal::FdSink* stdout_stream_;
   std::unique_ptr<terminal::PrintQueue> printer_;
   bool printer_key_during_pause_ = false;
+  terminal::FdInputChannel input_;
+  terminal::TerminalKeyboard* terminal_keys_ = nullptr;  // keyboard_, when keys are typed
+  std::unique_ptr<console::Keyboard> keyboard_;
+  control::RunControl run_;
 };
 
 }  // namespace vardeln::process

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "terminal/deadline.h"
+
 namespace vardeln::terminal {
 
 class InputChannel {
@@ -12,11 +14,13 @@ class InputChannel {
 
   virtual ~InputChannel() = default;
 
-  // Waits until input can be read, a signal woke the run, or timeout_ms passed (-1: no limit).
-  virtual Ready Wait(int timeout_ms) = 0;
+  // Waits until input can be read, a signal woke the run, or the deadline has passed.
+  virtual Ready Wait(Deadline deadline) = 0;
   // Appends the bytes that can be read now without blocking; false once the input has ended
   // and every byte has been read.
   virtual bool Read(std::string& out) = 0;
+  // Once Read has returned false: the errno of the read that failed, 0 for the end of input.
+  virtual int error() const { return 0; }
   // Discards input that has arrived but not been read.
   virtual void Discard() = 0;
 };

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 
 #include "runtime/fault.h"
 #include "terminal/system_calls.h"
@@ -98,19 +97,18 @@ void PrintQueue::Close() {
 }
 
 bool PrintQueue::WriteBuffer() {
-  const bool written =
-      WriteAll(PosixSystemCalls(), pipe_fd_, buffer_, {wait_.stop_fd, wait_.timeout_ms});
+  const bool written = WriteAll(PosixSystemCalls(), pipe_fd_, buffer_,
+                                {.stop = wait_.stop, .idle_timeout = wait_.timeout});
   buffer_.clear();
   return written;
 }
 
 PrintQueue::Ending PrintQueue::Finish() {
-  using Clock = std::chrono::steady_clock;
   ::close(pipe_fd_);
   pipe_fd_ = -1;
   const pid_t child = child_;
   child_ = -1;
-  auto deadline = Clock::now() + std::chrono::milliseconds(wait_.timeout_ms);
+  const Deadline timeout = Deadline::After(wait_.timeout);
   bool stopping = false;
   for (;;) {
     int status = 0;
@@ -121,17 +119,14 @@ PrintQueue::Ending PrintQueue::Finish() {
     if (waited < 0 && errno != EINTR) return Ending::kFailed;
     if (waited < 0 || wait_.child_fd < 0) continue;
     // Still running: sleep until SIGCHLD, a stop, or the deadline.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    pollfd fds[2] = {{wait_.child_fd, POLLIN, 0}, {stopping ? -1 : wait_.stop_fd, POLLIN, 0}};
-    const int ready =
-        PosixSystemCalls().Poll(fds, 2, static_cast<int>(std::max<decltype(left)>(left, 0)));
-    if (ready < 0 && errno != EINTR) return Ending::kFailed;
+    const int stop_fd = stopping || wait_.stop == nullptr ? -1 : wait_.stop->stop_fd();
+    pollfd fds[2] = {{wait_.child_fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+    const Deadline deadline = stopping ? timeout.Sooner(wait_.stop->GraceEnd()) : timeout;
+    const int ready = WaitReady(PosixSystemCalls(), fds, 2, deadline);
+    if (ready < 0) return Ending::kFailed;
     if (ready == 0) return stopping ? Ending::kGaveWay : Ending::kTimedOut;
-    if (ready > 0 && fds[1].revents != 0) {
-      stopping = true;
-      deadline = std::min(deadline, Clock::now() + std::chrono::milliseconds(kStopDrainMs));
-    }
-    if (ready > 0 && fds[0].revents != 0) {
+    if (fds[1].revents != 0) stopping = true;
+    if (fds[0].revents != 0) {
       std::array<char, 64> sink{};
       while (::read(wait_.child_fd, sink.data(), sink.size()) > 0) {
       }

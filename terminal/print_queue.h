@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "console/byte_sink.h"
+#include "terminal/system_calls.h"
+#include "terminal/timing.h"
 
 namespace vardeln::terminal {
 
@@ -19,14 +21,13 @@ using console::ByteSink;
 
 // What the queue waits on, besides the command, and for how long.
 struct PrinterWait {
-  static constexpr int kDeviceTimeoutMs = 5000;
-  // SignalWatch::stop_fd: once a break or a terminating signal is pending, the queue gives
-  // way after system_calls.h's kStopDrainMs instead of waiting out the timeout. -1: none.
-  int stop_fd = -1;
+  // Once a break or a terminating signal is pending, the queue gives way at the stop's grace
+  // end instead of waiting out the timeout. None: a stop does not end its waits.
+  const PendingStop* stop = nullptr;
   // SignalWatch::child_fd, readable after SIGCHLD: the wait for the command's end sleeps on
   // it. -1: that wait blocks without a limit.
   int child_fd = -1;
-  int timeout_ms = kDeviceTimeoutMs;
+  Milliseconds timeout = kDeviceTimeout;
 };
 
 class PrintQueue : public ByteSink {

@@ -43,9 +43,30 @@ void Renderer::Invalidate() {
   valid_ = false;
 }
 
-std::string Renderer::Render(const Screen& screen, int bells, TerminalSize size) {
-  if (TooSmall(size)) return RenderNotice(bells, size);
-  const bool full = !valid_ || size != size_ || notice_shown_;
+namespace {
+
+// The row of the print position, as the notice shows it: without trailing blanks, cut to the
+// notice's width (the terminal's last column stays free).
+std::string PromptRow(const Screen& screen, TerminalSize size) {
+  const int width = std::min(kScreenWidth, size.columns - 1);
+  int last = 0;
+  for (int column = 1; column <= width; ++column) {
+    if (Shows(screen.At(screen.row(), column)).glyph != ' ') last = column;
+  }
+  std::string row;
+  for (int column = 1; column <= last; ++column)
+    row += Cp437ToUtf8(Shows(screen.At(screen.row(), column)).glyph);
+  return row;
+}
+
+}  // namespace
+
+std::string Renderer::Render(const Screen& screen, int bells, TerminalSize size, PresentKind kind) {
+  if (TooSmall(size) && kind != PresentKind::kFinal) {
+    return RenderNotice(bells, size,
+                        kind == PresentKind::kPrompt ? PromptRow(screen, size) : std::string());
+  }
+  const bool full = !valid_ || size != size_ || notice_shown_ || TooSmall(size);
   Shown next = full ? Shown{} : shown_;
   size_ = size;
   notice_shown_ = false;
@@ -100,15 +121,20 @@ std::string Renderer::Render(const Screen& screen, int bells, TerminalSize size)
   return out;
 }
 
-std::string Renderer::RenderNotice(int bells, TerminalSize size) {
+std::string Renderer::RenderNotice(int bells, TerminalSize size, std::string prompt) {
   std::string out;
-  if (!valid_ || size != size_ || !notice_shown_) {
+  if (!valid_ || size != size_ || !notice_shown_ || prompt != notice_prompt_) {
     // What the terminal showed is gone: the next present of the screen starts afresh.
     Shown next;
     out += caps_.hide_cursor();
     next.cursor_shown = false;
     out += ClearAll(next);
-    const std::vector<std::string> lines = SizeNotice(size);
+    std::vector<std::string> lines = SizeNotice(size);
+    if (!prompt.empty() && !lines.empty()) {
+      // Below the notice, or in place of its last line when there is no room.
+      if (lines.size() >= static_cast<std::size_t>(size.rows)) lines.pop_back();
+      lines.push_back(prompt);
+    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const int row = static_cast<int>(i) + 1;
       MoveTo(next, Position{row, 1}, out);
@@ -122,6 +148,7 @@ std::string Renderer::RenderNotice(int bells, TerminalSize size) {
   valid_ = true;
   size_ = size;
   notice_shown_ = true;
+  notice_prompt_ = std::move(prompt);
   return out;
 }
 

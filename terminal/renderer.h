@@ -42,6 +42,13 @@ using console::kScreenHeight;
 using console::kScreenWidth;
 using console::Screen;
 
+// What a present is for, where the terminal is too small for the screen.
+enum class PresentKind {
+  kRun,     // the notice alone
+  kPrompt,  // the notice and the print position's row, the prompt of a key being awaited
+  kFinal,   // the screen's top-left part: the last present of the run
+};
+
 class Renderer {
  public:
   explicit Renderer(TerminalCaps caps);
@@ -49,7 +56,8 @@ class Renderer {
   // The bytes of one present of `screen` with `bells` bells on a terminal of `size`. The
   // first present, and the first after Invalidate or a change of size, clears the terminal
   // and draws every cell.
-  std::string Render(const Screen& screen, int bells, TerminalSize size);
+  std::string Render(const Screen& screen, int bells, TerminalSize size,
+                     PresentKind kind = PresentKind::kRun);
 
   // Forgets what the terminal shows: the next Render redraws everything.
   void Invalidate();
@@ -82,7 +90,7 @@ class Renderer {
     // The cursor never stands after column 80: a pending line break shows it in column 80.
     return Position{screen.row(), std::min(screen.column(), kScreenWidth)};
   }
-  std::string RenderNotice(int bells, TerminalSize size);
+  std::string RenderNotice(int bells, TerminalSize size, std::string prompt);
   std::string ClearAll(Shown& shown) const;
   std::string ReplayScroll(Shown& shown, int count) const;
   // Returns whether the cursor jumped (rather than moving right over cells written again).
@@ -101,6 +109,7 @@ class Renderer {
   // Where the output ends: the print position, or the last row of the size notice.
   std::optional<Position> print_position_;
   bool notice_shown_ = false;
+  std::string notice_prompt_;  // the prompt row shown with the notice
 };
 
 }  // namespace vardeln::terminal

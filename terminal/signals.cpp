@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <system_error>
 
@@ -57,6 +58,8 @@ struct HandlerState {
   // kBreakEvent and kTerminateEvent once they came; cleared only by ClearBreakStop.
   std::atomic<unsigned> stops{0};
   std::atomic<int> stop_fd{-1};
+  // When the first pending stop came, in MonotonicClock nanoseconds; 0 while none is.
+  std::atomic<std::int64_t> stop_since{0};
   std::atomic<int> child_fd{-1};
   std::atomic<int> restore_fd{-1};
   termios saved{};
@@ -67,7 +70,8 @@ struct HandlerState {
 };
 HandlerState handler_state;
 
-static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+                  std::atomic<std::int64_t>::is_always_lock_free,
               "signal handlers need lock-free atomics");
 
 unsigned EventOf(int signal_number) {
@@ -111,6 +115,9 @@ void OnSignal(int signal_number) {
     handler_state.terminate_signal.compare_exchange_strong(none, signal_number);
   }
   if (event == kBreakEvent || event == kTerminateEvent) {
+    std::int64_t none = 0;
+    const std::int64_t now = MonotonicClock::now().time_since_epoch().count();
+    handler_state.stop_since.compare_exchange_strong(none, now);
     handler_state.stops.fetch_or(event);
     Poke(handler_state.stop_fd.load());
   }
@@ -158,8 +165,6 @@ bool KeptIgnored(int signal_number) {
     case SIGFPE:
     case SIGILL:
     case SIGABRT:
-    case SIGUSR1:
-    case SIGUSR2:
     case SIGCONT:
     case SIGWINCH:
     case SIGCHLD:
@@ -204,6 +209,7 @@ SignalWatch::SignalWatch() {
     handler_state.woken = false;
     handler_state.terminate_signal = 0;
     handler_state.stops = 0;
+    handler_state.stop_since = 0;
     handler_state.wake_fd = wake_write_;
     handler_state.stop_fd = stop_write_;
     handler_state.child_fd = child_write_;
@@ -280,8 +286,16 @@ bool SignalWatch::StopPending() const {
   return handler_state.stops.load() != 0;
 }
 
+Deadline SignalWatch::GraceEnd() const {
+  const std::int64_t since = handler_state.stop_since.load();
+  // A stop whose time is not noted yet came just now.
+  if (since == 0) return Deadline::After(kStopGrace);
+  return Deadline::At(MonotonicClock::time_point(std::chrono::nanoseconds(since)) + kStopGrace);
+}
+
 void SignalWatch::ClearBreakStop() {
   handler_state.stops.fetch_and(~static_cast<unsigned>(kBreakEvent));
+  if (handler_state.stops.load() == 0) handler_state.stop_since = 0;
   Drain(stop_read_);
   // A stop that came meanwhile, or a terminating signal from before, keeps the pipe readable.
   if (handler_state.stops.load() != 0) Poke(stop_write_);
@@ -306,7 +320,7 @@ void SignalWatch::DisarmEmergencyRestore() {
   handler_state.restore_fd = -1;
 }
 
-void SignalWatch::StopProcess() {
+void SignalWatch::SuspendProcess() {
   struct sigaction ours {};
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;

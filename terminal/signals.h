@@ -17,15 +17,18 @@
 //            the real-time signals SIGRTMIN to SIGRTMAX
 //   SIGCHLD  -> child_fd() readable (for the print queue's wait; no event)
 //
-// A break or a terminating signal is also a stop: stop_fd() stays readable from then on (a
-// break's until ClearBreakStop), so a write that is blocked on a full pipe or a terminal that
-// does not read can give way to it (system_calls.h) even after the event has been taken.
+// A break or a terminating signal is also a pending stop: stop_fd() stays readable from then
+// on (a break's until ClearBreakStop), so a write that is blocked on a full pipe or a terminal
+// that does not read can give way to it (system_calls.h) even after the event has been taken;
+// the handler notes when the first one came, which starts the stop's grace. (A pending stop
+// ends the run; the job-control stop, SIGTSTP, is SuspendProcess.)
 //
-// SIGPIPE is ignored while the watch lives, so a closed pipe shows as a failed write. The
-// break, SIGTSTP and every terminating signal, SIGSYS and SIGTRAP stay ignored when they were
-// ignored at the start of the run (nohup, a background job); the hardware faults SIGSEGV,
-// SIGBUS, SIGFPE and SIGILL and SIGABRT are always handled. Only one SignalWatch may live at
-// a time.
+// SIGPIPE is ignored while the watch lives, so a closed pipe shows as a failed write. Every
+// signal of the run stays ignored when it was ignored at the start of the run (nohup,
+// `trap '' USR1`, a background job), except those the run needs whatever its parent wanted:
+// SIGCONT and SIGWINCH (to redraw), SIGCHLD (to wait for the print queue), SIGPIPE (ignored
+// anyway) and the faults SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, which give the terminal
+// back before the process dies. Only one SignalWatch may live at a time.
 #pragma once
 
 #include <signal.h>
@@ -34,6 +37,9 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+
+#include "terminal/deadline.h"
+#include "terminal/system_calls.h"
 
 namespace vardeln::terminal {
 
@@ -54,14 +60,14 @@ struct SignalEvents {
   bool empty() const { return bits == 0; }
 };
 
-class SignalWatch {
+class SignalWatch : public PendingStop {
  public:
   // Installs the handlers; throws std::system_error when a pipe or a handler cannot be made,
   // and std::logic_error when another SignalWatch lives. A real-time signal that the system
   // does not let us handle (a debugger or valgrind keeps some) is left as it is.
   SignalWatch();
   // Restores the dispositions found at construction.
-  ~SignalWatch();
+  ~SignalWatch() override;
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
 
@@ -71,8 +77,10 @@ class SignalWatch {
   SignalEvents Take();
 
   // Readable from the first break or terminating signal on; never drained by Take.
-  int stop_fd() const { return stop_read_; }
+  int stop_fd() const override { return stop_read_; }
   bool StopPending() const;
+  // kStopGrace after the first break or terminating signal that is still pending.
+  Deadline GraceEnd() const override;
   // A break that only ended the pause is no stop any more (a terminating signal stays one).
   void ClearBreakStop();
 
@@ -86,9 +94,9 @@ class SignalWatch {
   void SetEmergencyReset(std::string_view bytes);
   void DisarmEmergencyRestore();
 
-  // Stops the process as SIGTSTP's default action does, and returns once it is continued.
-  // The caller gives the terminal back before and takes it again after.
-  void StopProcess();
+  // Suspends the process as SIGTSTP's default action does (the job-control stop), and returns
+  // once it is continued. The caller gives the terminal back before and takes it again after.
+  void SuspendProcess();
 
  private:
   struct Saved {

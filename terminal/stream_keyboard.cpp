@@ -1,14 +1,14 @@
 #include "terminal/stream_keyboard.h"
 
+#include <system_error>
 #include <utility>
 
 namespace vardeln::terminal {
 
 using console::KeyCode;
 
-StreamKeyboard::StreamKeyboard(InputChannel& channel, std::function<void()> present,
-                               std::function<void()> check_break)
-    : channel_(channel), present_(std::move(present)), check_break_(std::move(check_break)) {}
+StreamKeyboard::StreamKeyboard(InputChannel& channel, KeyboardHost& host)
+    : channel_(channel), host_(host) {}
 
 bool StreamKeyboard::KeyWaiting() {
   return next_decoded_ < decoded_.size() || head_ < buffer_.size();
@@ -28,13 +28,18 @@ Key StreamKeyboard::ReadKey() {
       continue;
     }
     // A pipe can leave us waiting for its writer; a file never does.
-    present_();
-    const InputChannel::Ready ready = channel_.Wait(-1);
-    check_break_();
+    host_.Present();
+    const InputChannel::Ready ready = channel_.Wait(Deadline::Never());
+    host_.CheckBreak();
     if (ready != InputChannel::Ready::kInput) continue;
     buffer_.clear();
     head_ = 0;
-    if (!channel_.Read(buffer_)) ended_ = true;
+    if (channel_.Read(buffer_)) continue;
+    if (channel_.error() != 0) {
+      throw std::system_error(channel_.error(), std::generic_category(),
+                              "cannot read standard input");
+    }
+    ended_ = true;
   }
 }
 

@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 
 #include "console/keyboard.h"
 #include "terminal/input_channel.h"
+#include "terminal/keyboard_host.h"
 #include "terminal/utf8_decoder.h"
 
 namespace vardeln::terminal {
@@ -19,16 +19,17 @@ using console::Keyboard;
 
 class StreamKeyboard : public Keyboard {
  public:
-  // The hooks as for TerminalKeyboard: `present` before every wait, `check_break` on every
-  // wake-up (it may throw). The channel must outlive the keyboard.
-  StreamKeyboard(InputChannel& channel, std::function<void()> present,
-                 std::function<void()> check_break);
+  // The host as for TerminalKeyboard: it presents before every wait and checks for a break
+  // on every wake-up. The channel and the host must outlive the keyboard.
+  StreamKeyboard(InputChannel& channel, KeyboardHost& host);
 
   // True while decoded keys or bytes of the last read remain.
   bool KeyWaiting() override;
 
   // The next key; reads the next chunk when the last one is used up. Once the input has
-  // ended and every byte was taken: kEndOfInput, every time.
+  // ended and every byte was taken: kEndOfInput, every time. A read that fails (a directory,
+  // a descriptor open for writing only) is no end of the input: it throws std::system_error
+  // with its errno.
   Key ReadKey() override;
 
   // Does nothing: the bytes still to come are the redirected input itself, not keys typed
@@ -39,8 +40,7 @@ class StreamKeyboard : public Keyboard {
   void Decode(std::uint8_t byte);
 
   InputChannel& channel_;
-  std::function<void()> present_;
-  std::function<void()> check_break_;
+  KeyboardHost& host_;
   std::string buffer_;  // the last chunk read
   std::size_t head_ = 0;
   Utf8Decoder utf8_;

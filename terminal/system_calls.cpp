@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 
 #include "terminal/descriptor_wait.h"
 
@@ -28,6 +27,11 @@ int SystemCalls::Poll(pollfd* fds, nfds_t count, int timeout_ms) const {
 bool SystemCalls::IsPipe(int fd) const {
   struct stat status {};
   return ::fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
+int SystemCalls::InputPending(int fd) const {
+  int bytes = 0;
+  return ::ioctl(fd, FIONREAD, &bytes) == 0 ? bytes : 0;
 }
 
 int SystemCalls::Open(const char* path, int flags) const {
@@ -83,57 +87,72 @@ bool OpenPipe(PipeEnds& ends, bool nonblocking_read, bool nonblocking_write) {
   return true;
 }
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int MillisecondsUntil(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 24 * 3600 * 1000));
-}
-
-// Waits until fd can be written. `stopping` and `progress` (the last time fd took bytes, or
-// the stop came) carry over from one wait of a WriteAll to the next.
-bool WaitWritable(const SystemCalls& calls, int fd, const WriteWait& wait, bool& stopping,
-                  Clock::time_point& progress) {
+int WaitReady(const SystemCalls& calls, pollfd* fds, nfds_t count, Deadline deadline) {
   for (;;) {
-    int limit_ms = -1;
-    if (stopping) {
-      limit_ms = MillisecondsUntil(progress + std::chrono::milliseconds(wait.stop_drain_ms));
-    } else if (wait.timeout_ms >= 0) {
-      limit_ms = MillisecondsUntil(progress + std::chrono::milliseconds(wait.timeout_ms));
+    const int ready = calls.Poll(fds, count, deadline.PollTimeout());
+    if (ready >= 0 || errno != EINTR) return ready;
+    if (deadline.Passed()) {
+      for (nfds_t i = 0; i < count; ++i)
+        fds[i].revents = 0;
+      return 0;
     }
-    pollfd fds[2] = {{fd, POLLOUT, 0}, {stopping ? -1 : wait.stop_fd, POLLIN, 0}};
-    const int ready = calls.Poll(fds, 2, limit_ms);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    // Writable, or an error or hang-up that the write will report.
-    if (fds[0].revents != 0) return true;
-    if (fds[1].revents != 0) {
-      stopping = true;
-      progress = Clock::now();
-      continue;
-    }
-    errno = stopping ? EINTR : ETIMEDOUT;
-    return false;
   }
 }
+
+namespace {
+
+// The waits of one WriteAll: until the descriptor can be written, the stop's grace has
+// ended, or the descriptor has taken nothing for the idle timeout.
+class WriteWaiter {
+ public:
+  explicit WriteWaiter(const WriteWait& wait) : wait_(wait), began_(Deadline::Clock::now()) {
+    progress_ = began_;
+  }
+
+  void Progress() { progress_ = Deadline::Clock::now(); }
+
+  // True once fd can be written (or has an error or hang-up that the write will report).
+  bool Wait(const SystemCalls& calls, int fd) {
+    for (;;) {
+      const int stop_fd = stopping_ || wait_.stop == nullptr ? -1 : wait_.stop->stop_fd();
+      pollfd fds[2] = {{fd, POLLOUT, 0}, {stop_fd, POLLIN, 0}};
+      const int ready = WaitReady(calls, fds, 2, Limit());
+      if (ready < 0) return false;
+      if (fds[0].revents != 0) return true;
+      if (fds[1].revents != 0) {
+        stopping_ = true;
+        continue;
+      }
+      errno = stopping_ ? EINTR : ETIMEDOUT;
+      return false;
+    }
+  }
+
+ private:
+  Deadline Limit() const {
+    if (stopping_) return wait_.stop->GraceEnd().Later(Deadline::At(began_ + wait_.own_grace));
+    if (wait_.idle_timeout) return Deadline::At(progress_ + *wait_.idle_timeout);
+    return Deadline::Never();
+  }
+
+  const WriteWait& wait_;
+  Deadline::Clock::time_point began_;
+  Deadline::Clock::time_point progress_;
+  bool stopping_ = false;
+};
 
 }  // namespace
 
 bool WriteAll(const SystemCalls& calls, int fd, std::string_view bytes, const WriteWait& wait) {
-  const bool waits = (wait.stop_fd >= 0 || wait.timeout_ms >= 0) && !bytes.empty();
+  const bool waits = (wait.stop != nullptr || wait.idle_timeout) && !bytes.empty();
   const std::size_t piece = waits && calls.IsPipe(fd) ? PIPE_BUF : bytes.size();
-  bool stopping = false;
-  Clock::time_point progress = Clock::now();
+  WriteWaiter waiter(wait);
   while (!bytes.empty()) {
-    if (waits && !WaitWritable(calls, fd, wait, stopping, progress)) return false;
+    if (waits && !waiter.Wait(calls, fd)) return false;
     const ssize_t written = calls.Write(fd, bytes.data(), std::min(bytes.size(), piece));
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
-      if (waits) progress = Clock::now();
+      waiter.Progress();
       continue;
     }
     if (written == 0) {
@@ -145,7 +164,7 @@ bool WriteAll(const SystemCalls& calls, int fd, std::string_view bytes, const Wr
     if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
     if (waits) continue;
     pollfd ready{fd, POLLOUT, 0};
-    if (calls.Poll(&ready, 1, -1) < 0 && errno != EINTR) return false;
+    if (WaitReady(calls, &ready, 1, Deadline::Never()) < 0) return false;
   }
   return true;
 }

@@ -1,6 +1,8 @@
-// The one thin layer through which the terminal code makes its system calls. Every call is a
-// virtual member, so tests can hand in a layer that fails with EINTR, writes short, or
-// pretends to be a terminal; the real one calls POSIX directly.
+// The system calls of the terminal's output, modes and waits, as one layer of virtual members,
+// so tests can hand in a layer that fails with EINTR, writes short, or pretends to be a
+// terminal; the real one calls POSIX directly. The input channel reads through it too. The
+// signal handlers (signals.cpp) call POSIX themselves, as they must, and so do the print
+// queue's posix_spawnp and waitpid and the pipes' close, which no test needs to fake.
 #pragma once
 
 #include <poll.h>
@@ -9,7 +11,11 @@
 #include <termios.h>
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
+
+#include "terminal/deadline.h"
+#include "terminal/timing.h"
 
 namespace vardeln::terminal {
 
@@ -30,6 +36,9 @@ class SystemCalls {
   virtual int WindowSize(int fd, winsize* size) const;                      // TIOCGWINSZ
   // True when fd is a pipe, FIFO or socket (fstat).
   virtual bool IsPipe(int fd) const;
+  // The bytes waiting to be read on a terminal (FIONREAD, on every Unix though not in
+  // POSIX); 0 when it cannot say.
+  virtual int InputPending(int fd) const;
 };
 
 // The layer that calls the operating system.
@@ -45,20 +54,27 @@ struct PipeEnds {
 // POSIX). False with errno when it fails, and then nothing is left open.
 bool OpenPipe(PipeEnds& ends, bool nonblocking_read, bool nonblocking_write);
 
-// What a write waits on, besides its descriptor, when the descriptor takes no bytes now.
-// How long a write still waits for its descriptor once a stop is pending: enough for a
-// reader that is merely slow, short enough that the run ends at once for the user.
-inline constexpr int kStopDrainMs = 500;
+// A break or a terminating signal that output gives way to (SignalWatch is the real one).
+class PendingStop {
+ public:
+  virtual ~PendingStop() = default;
+  // Readable from the moment the stop is pending.
+  virtual int stop_fd() const = 0;
+  // When output stops waiting for a descriptor that takes nothing: kStopGrace after the
+  // signal came, one deadline for every write that follows it.
+  virtual Deadline GraceEnd() const = 0;
+};
 
 // What a write waits on, besides its descriptor, when the descriptor takes no bytes now.
 struct WriteWait {
-  // Readable while a stop is pending (a break or a terminating signal: SignalWatch::stop_fd).
-  // From the stop on the descriptor has stop_drain_ms to take more bytes, renewed by every
-  // byte it takes; then the write gives way. -1: a stop does not end the wait.
-  int stop_fd = -1;
-  // A descriptor that takes no byte for this long fails the write. -1: no limit.
-  int timeout_ms = -1;
-  int stop_drain_ms = kStopDrainMs;
+  // Once stop->stop_fd() is readable, the write gives way at stop->GraceEnd(). None: a stop
+  // does not end the wait.
+  const PendingStop* stop = nullptr;
+  // A descriptor that takes no byte for this long fails the write. None: no limit.
+  std::optional<Milliseconds> idle_timeout{};
+  // The least time a write has once a stop is pending, from the moment the write began,
+  // however late in the grace it comes (the bytes that give the terminal back).
+  Milliseconds own_grace{0};
 };
 
 // Writes every byte of `bytes` to fd, in order: retries after EINTR, continues after a short
@@ -66,11 +82,17 @@ struct WriteWait {
 // failure, with errno set (a write that takes nothing counts as EIO); the bytes before the
 // failure have been written.
 //
-// With a stop_fd or a timeout in `wait`, every write first waits until fd is writable, so a
-// reader that stopped reading cannot hold the run in a blocking write: a pipe gets at most
+// With a stop or an idle timeout in `wait`, every write first waits until fd is writable, so
+// a reader that stopped reading cannot hold the run in a blocking write: a pipe gets at most
 // PIPE_BUF bytes a write (what a pipe that waits as writable takes without blocking), a
 // terminal or file all that is left. Then also false with errno EINTR when the write gave
-// way to a stop, and ETIMEDOUT when fd took nothing for wait.timeout_ms.
+// way to a stop, and ETIMEDOUT when fd took nothing for the idle timeout.
 bool WriteAll(const SystemCalls& calls, int fd, std::string_view bytes, const WriteWait& wait = {});
+
+// The one wait on descriptors: until one of `fds` is ready for what it asks or `deadline`
+// has passed, through calls.Poll; a signal that interrupts it resumes it with the time that
+// is left. The number of ready descriptors, 0 once the deadline has passed, or -1 with errno
+// for any other failure.
+int WaitReady(const SystemCalls& calls, pollfd* fds, nfds_t count, Deadline deadline);
 
 }  // namespace vardeln::terminal

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "terminal/raw_modes.h"
+#include "terminal/timing.h"
 
 namespace vardeln::terminal {
 namespace {
@@ -24,7 +25,7 @@ std::unique_ptr<Terminal> Terminal::Open(const TerminalOptions& options, SignalW
   if (!with_caps.caps) with_caps.caps = TerminalCaps::Load(SystemTerminfo());
   if (!with_caps.caps->can_draw()) {
     if (options.close_fd) calls.Close(options.fd);
-    throw TerminalCannotDraw();
+    throw TerminalCannotDraw(with_caps.caps->missing_capability());
   }
   return std::make_unique<Terminal>(Key{}, with_caps, saved, signals);
 }
@@ -65,12 +66,12 @@ Terminal::~Terminal() {
   if (close_fd_) calls_.Close(fd_);
 }
 
-void Terminal::Present(const Screen& screen, int bells) {
-  const std::string bytes = renderer_.Render(screen, bells, size_);
+bool Terminal::Present(const Screen& screen, int bells, PresentKind kind) {
+  const std::string bytes = renderer_.Render(screen, bells, size_, kind);
   // Before the write: a fatal signal that comes once the screen shows these bytes must leave
   // the cursor below them.
   signals_.SetEmergencyReset(renderer_.LeaveSequence());
-  Write(bytes);
+  return Write(bytes, {.stop = &signals_});
 }
 
 void Terminal::Repaint() {
@@ -79,7 +80,7 @@ void Terminal::Repaint() {
 
 void Terminal::Suspend(const Screen& screen) {
   GiveBack();
-  signals_.StopProcess();
+  signals_.SuspendProcess();
   TakeOver();
   size_ = QuerySize();
   Present(screen, 0);
@@ -102,19 +103,28 @@ void Terminal::DiscardInput() {
 }
 
 void Terminal::Finish(const Screen& screen, int bells) {
-  Present(screen, bells);
+  Present(screen, bells, PresentKind::kFinal);
   GiveBack();
 }
 
 void Terminal::TakeOver() {
   SetModes(RawModes(saved_, keys_from_terminal_));
+  // What was typed before this came through the driver's translation of the modes found.
+  const bool translated = (saved_.c_iflag & (ICRNL | INLCR | IGNCR)) == ICRNL;
+  const int pending = keys_from_terminal_ && translated ? calls_.InputPending(fd_) : 0;
+  translated_input_ = static_cast<std::size_t>(pending > 0 ? pending : 0);
   renderer_.Invalidate();
   taken_ = true;
+  dropped_ = false;
 }
 
 void Terminal::GiveBack() {
   if (!taken_) return;
-  Write(renderer_.LeaveSequence());
+  // The bytes that give the terminal back go on their own: after output was dropped, the
+  // part of it still queued for a terminal that does not read is discarded first, and they
+  // have a grace of their own.
+  if (dropped_) calls_.FlushQueue(fd_, TCOFLUSH);
+  Write(renderer_.LeaveSequence(), {.stop = &signals_, .own_grace = kRestoreGrace});
   renderer_.Invalidate();
   SetModes(saved_);
   // Keys typed and never read would otherwise reach the shell.
@@ -137,12 +147,13 @@ TerminalSize Terminal::QuerySize() const {
   return TerminalSize{size.ws_row, size.ws_col};
 }
 
-void Terminal::Write(const std::string& bytes) {
+bool Terminal::Write(const std::string& bytes, const WriteWait& wait) {
   // A terminal that cannot be written to (hung up) gets everything again once it can.
   // A terminal that does not read gives way to a stop (system_calls.h) the same way.
-  if (!bytes.empty() && !WriteAll(calls_, fd_, bytes, {.stop_fd = signals_.stop_fd()})) {
-    renderer_.Invalidate();
-  }
+  if (bytes.empty() || WriteAll(calls_, fd_, bytes, wait)) return true;
+  if (errno == EINTR) dropped_ = true;
+  renderer_.Invalidate();
+  return false;
 }
 
 }  // namespace vardeln::terminal

@@ -10,9 +10,12 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "console/screen.h"
 #include "console/standard_streams.h"
@@ -26,10 +29,16 @@ namespace vardeln::terminal {
 using console::StandardStreams;
 
 // Thrown by Open for a terminal that cannot show the screen (TerminalCaps::can_draw), before
-// anything is written to it or any mode changed.
+// anything is written to it or any mode changed. what() says what it cannot do, naming the
+// capability unless it is cursor addressing: "cannot place the cursor", "cannot clear the
+// screen (no clear capability)".
 class TerminalCannotDraw : public std::runtime_error {
  public:
-  TerminalCannotDraw() : std::runtime_error("the terminal cannot place the cursor") {}
+  explicit TerminalCannotDraw(const char* missing_capability)
+      : std::runtime_error(std::string(missing_capability) == "cup"
+                               ? "cannot place the cursor"
+                               : "cannot clear the screen (no " + std::string(missing_capability) +
+                                     " capability)") {}
 };
 
 struct TerminalOptions {
@@ -60,8 +69,10 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Shows the screen: one diffed write, bells after the cells.
-  void Present(const Screen& screen, int bells);
+  // Shows the screen: one diffed write, bells after the cells. False when the terminal did
+  // not take it all before a pending stop's grace ended (the rest is dropped, and the next
+  // Present redraws everything).
+  bool Present(const Screen& screen, int bells, PresentKind kind = PresentKind::kRun);
   // The next Present redraws everything.
   void Repaint();
   // SIGTSTP: gives the terminal back, stops the process, takes the terminal again on
@@ -73,18 +84,23 @@ class Terminal {
   void Resize();
   // Discards keys typed on the terminal and not yet read.
   void DiscardInput();
-  // The last present, then the terminal given back, its unread input discarded.
+  // The last present (PresentKind::kFinal), then the terminal given back, its unread input
+  // discarded.
   void Finish(const Screen& screen, int bells = 0);
 
+  // How many bytes were waiting to be read when the terminal was last taken over, typed
+  // while its driver turned carriage returns into line feeds (ICRNL in its own modes; 0 when
+  // it did not); the count is taken once.
+  std::size_t TakeTranslatedInput() { return std::exchange(translated_input_, 0); }
+
   int fd() const { return fd_; }
-  TerminalSize size() const { return size_; }
 
  private:
   void TakeOver();
   void GiveBack();
   void SetModes(const termios& modes);
   TerminalSize QuerySize() const;
-  void Write(const std::string& bytes);
+  bool Write(const std::string& bytes, const WriteWait& wait);
 
   const SystemCalls& calls_;
   SignalWatch& signals_;
@@ -94,7 +110,10 @@ class Terminal {
   termios saved_;
   Renderer renderer_;
   TerminalSize size_;
+  std::size_t translated_input_ = 0;
   bool taken_ = false;
+  // Output was dropped since the terminal was taken: it does not read.
+  bool dropped_ = false;
 };
 
 }  // namespace vardeln::terminal

@@ -54,7 +54,11 @@ TerminalCaps TerminalCaps::Load(const TerminfoSource& source) {
   caps.cursor_right_ = source.string("cuf");
   caps.scroll_region_ = source.string("csr");
   caps.cursor_shape_ = source.string("Ss");
-  caps.can_draw_ = caps.cursor_address_.has_value() && source.string("clear").has_value();
+  if (!caps.cursor_address_) {
+    caps.missing_ = "cup";
+  } else if (!source.string("clear")) {
+    caps.missing_ = "clear";
+  }
   caps.has_scroll_region_ = caps.scroll_region_.has_value();
   caps.has_cursor_shapes_ = caps.cursor_shape_.has_value();
   caps.colors_ = source.number("colors").value_or(8);

@@ -43,7 +43,9 @@ class TerminalCaps {
   std::string CursorShape(int shape) const;
 
   // False for a terminal that terminfo knows to lack cup or clear: nothing can be drawn on it.
-  bool can_draw() const { return can_draw_; }
+  bool can_draw() const { return missing_ == nullptr; }
+  // The capability such a terminal lacks ("cup", else "clear"); nullptr when it can draw.
+  const char* missing_capability() const { return missing_; }
   bool has_scroll_region() const { return has_scroll_region_; }
   bool has_cursor_shapes() const { return has_cursor_shapes_; }
   // 16 or more: bright colours as SGR 90-97; fewer: bold with 30-37.
@@ -73,7 +75,7 @@ class TerminalCaps {
   std::optional<std::string> cursor_right_;
   std::optional<std::string> scroll_region_;
   std::optional<std::string> cursor_shape_;
-  bool can_draw_ = true;
+  const char* missing_ = nullptr;
   bool has_scroll_region_ = true;
   bool has_cursor_shapes_ = true;
   int colors_ = 16;

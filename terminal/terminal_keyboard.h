@@ -1,40 +1,34 @@
 // Keys typed at the terminal: bytes from the input channel decoded by a KeyDecoder.
 #pragma once
 
-#include <chrono>
+#include <cstddef>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "console/keyboard.h"
+#include "terminal/deadline.h"
 #include "terminal/input_channel.h"
 #include "terminal/key_decoder.h"
+#include "terminal/keyboard_host.h"
+#include "terminal/timing.h"
 
 namespace vardeln::terminal {
 
 using console::Keyboard;
 
-// How long a held start (a lone ESC, an unfinished sequence or character) waits for the rest
-// of its bytes. A terminal sends a sequence in one write, but a slow link (ssh) can split it
-// across two reads; a human does not type the next key this fast.
-inline constexpr int kEscapeWaitMs = 50;
-// The longest wait that ESCDELAY may ask for: curses' own default.
-inline constexpr int kMaxEscapeWaitMs = 1000;
-
-// The Esc wait that ESCDELAY asks for, in milliseconds as curses reads it (`escdelay` is the
-// variable's value, nullptr when it is unset): a whole number from 0 to kMaxEscapeWaitMs in
-// digits alone, such as "0", "25" or "200". Anything else ("", " 25", "-5", "50ms", "1e3",
-// "99999") and no value give kEscapeWaitMs.
-int EscapeWaitFrom(const char* escdelay);
+// The Esc wait (timing.h) that ESCDELAY asks for, in milliseconds as curses reads it
+// (`escdelay` is the variable's value, nullptr when it is unset): a whole number from 0 to
+// kMaxEscapeWait in digits alone, such as "0", "25" or "200". Anything else ("", " 25", "-5",
+// "50ms", "1e3", "99999") and no value give kEscapeWait.
+Milliseconds EscapeWaitFrom(const char* escdelay);
 
 class TerminalKeyboard : public Keyboard {
  public:
-  // `present` shows the screen; it is called before every wait. `check_break` acts on the
-  // break and pause keys; it is called on every wake-up and may throw. The channel must
-  // outlive the keyboard.
-  TerminalKeyboard(InputChannel& channel, KeyDecoder decoder, std::function<void()> present,
-                   std::function<void()> check_break, int escape_wait_ms = kEscapeWaitMs);
+  // The host presents the screen before every wait and checks for a break on every wake-up.
+  // The channel and the host must outlive the keyboard.
+  TerminalKeyboard(InputChannel& channel, KeyDecoder decoder, KeyboardHost& host,
+                   Milliseconds escape_wait = kEscapeWait);
 
   // True when a decoded key is ready, a held start's wait has run out, or the channel has
   // input now. False once the terminal's input has ended and every key was taken.
@@ -48,6 +42,11 @@ class TerminalKeyboard : public Keyboard {
   // Drops decoded keys, held bytes and the terminal's pending input.
   void DropTypeAhead() override;
 
+  // The next `bytes` bytes of the channel were typed while the terminal still had its own
+  // modes, whose driver turned every carriage return into a line feed (ICRNL): a line feed
+  // among them is the Enter key. A line feed typed later is Ctrl+J.
+  void TranslatedByDriver(std::size_t bytes) { translated_ = bytes; }
+
   // For the pause, which only a key typed during it ends. StartFreshKeys sets the keys typed
   // so far aside: they stay typed ahead, first for ReadKey. ReadFreshKeyOrWake then gives the
   // keys typed since, one at a time, through the same decoder and Esc wait, or nothing when
@@ -57,23 +56,24 @@ class TerminalKeyboard : public Keyboard {
   void StartFreshKeys();
   std::optional<Key> ReadFreshKeyOrWake();
 
-  int escape_wait_ms() const { return escape_wait_ms_; }
-
  private:
-  // The next key, from the keys set aside first unless `fresh`. With `fresh` no hooks are
-  // called and a wake-up gives nothing.
-  std::optional<Key> Next(bool fresh);
-  int EscapeWaitLeft() const;
+  // A key the decoder has ready, a held start whose Esc wait has run out, or kEndOfInput once
+  // the input has ended; nothing while it needs more bytes.
+  std::optional<Key> TakeDecoded();
+  // What a wait brought: its bytes taken in, or the held start's wait run out.
+  std::optional<Key> TakeInput(InputChannel::Ready ready);
+  // The end of a wait for input: the Esc wait of a held start, else none.
+  Deadline InputDeadline() const;
   void Receive();
 
   InputChannel& channel_;
   KeyDecoder decoder_;
-  std::function<void()> present_;
-  std::function<void()> check_break_;
-  int escape_wait_ms_;
+  KeyboardHost& host_;
+  Milliseconds escape_wait_;
   std::deque<Key> ahead_;  // decoded and not taken: by KeyWaiting, or set aside for the pause
   std::string incoming_;   // kept to reuse its capacity across reads
-  std::chrono::steady_clock::time_point last_input_{};
+  Deadline::Clock::time_point last_input_{};
+  std::size_t translated_ = 0;
   bool ended_ = false;
 };
 

@@ -122,7 +122,7 @@ class QuietHost : public control::RunHost {
   void WaitWhilePaused() override {}
   void SetPrinterEcho(bool) override {}
   void DropPrinter() override {}
-  void ShortPause() override {}
+  bool ShortPause() override { return true; }
 };
 
 void BM_InMemoryDesigns(benchmark::State& state) {
@@ -133,7 +133,7 @@ void BM_InMemoryDesigns(benchmark::State& state) {
     console::Console console;
     ScriptKeyboard keyboard(keys);
     QuietHost host;
-    control::RunControl run = app::MakeRunControl(console, keyboard, streams, host);
+    control::RunControl run = app::MakeRunControl(console, streams, host);
     app::RunSession(console, keyboard, streams, run);
     benchmark::DoNotOptimize(console.screen());
   }

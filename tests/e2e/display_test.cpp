@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "tests/e2e/roads.h"
@@ -137,6 +139,28 @@ TEST(DumbTerminal, RefusedWithOneLineAndTheTerminalUntouched) {
   std::remove(output_file.c_str());
 }
 
+// A terminal with cursor addressing but no clear: refused all the same, named for the
+// capability it lacks.
+TEST(DumbTerminal, WithoutClearItIsRefusedForThat) {
+  const std::string directory =
+      ::testing::TempDir() + "vardeln_terminfo_" + std::to_string(getpid());
+  const std::string source = directory + ".src";
+  std::ofstream(source) << "noclear|a terminal without clear,\n"
+                        << "\tcup=\\E[%i%p1%d;%p2%dH, bel=^G,\n";
+  ASSERT_EQ(std::system(("tic -o '" + directory + "' '" + source + "'").c_str()), 0);
+  PtySession session(
+      PtyOptions().Environment("TERMINFO", directory).Environment("TERM", "noclear"));
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 3);
+  EXPECT_EQ(session.transcript(),
+            "vardeln: this terminal (TERM=noclear) cannot clear the screen (no clear "
+            "capability); for a scripted run, redirect standard input and output: vardeln < "
+            "entries > results\r\n");
+  std::remove(source.c_str());
+  std::system(("rm -rf '" + directory + "'").c_str());
+}
+
 TEST(DumbTerminal, DoesNotMatterWhenBothStreamsAreRedirected) {
   PtySession session(
       PtyOptions().Environment("TERM", "dumb").Input(Redirect::Pipe()).Output(Redirect::Pipe()));
@@ -163,6 +187,20 @@ void ExpectNotice(PtySession& session, int rows, int columns) {
   EXPECT_FALSE(session.Cursor().visible);
 }
 
+// After a run that ended on a small terminal: its last screen from the top-left, the frequency
+// row among the first two rows (one scrolled off when the row below the print position was
+// below the terminal), no notice, the cursor at column 1 of that row below.
+void ExpectLastScreenLeft(PtySession& session, int rows) {
+  for (int row = 1; row <= rows; ++row)
+    EXPECT_EQ(session.Row(row).find("vardeln needs"), std::string::npos) << "row " << row;
+  EXPECT_TRUE(session.Row(1).find("Resonant Frequency? 500") != std::string::npos ||
+              session.Row(2).find("Resonant Frequency? 500") != std::string::npos)
+      << session.Row(1) << "\n"
+      << session.Row(2);
+  EXPECT_TRUE(session.Cursor().visible);
+  EXPECT_EQ(session.Cursor().column, 1);
+}
+
 TEST(SmallTerminal, TheSizeNoticeWhileSmallTheWholeScreenOnceLargeEnough) {
   for (const auto& [rows, columns] : {std::pair{20, 60}, {23, 80}, {24, 79}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
@@ -179,7 +217,9 @@ TEST(SmallTerminal, TheSizeNoticeWhileSmallTheWholeScreenOnceLargeEnough) {
     EXPECT_EQ(session.Text(1, 1, 1), "\xE2\x95\x94") << "the frame from the top";
     EXPECT_EQ(session.Text(kPromptRow, 1, 29), kPrompt);
 
-    // Smaller again, and the run ends there: the shell's prompt goes below the notice.
+    // Smaller again, and the run ends there: the run's last screen stays, as much of it as
+    // fits, and the shell's prompt goes below its print position (the bottom row scrolls
+    // when that is off the terminal).
     session.Resize(rows, columns);
     ExpectNotice(session, rows, columns);
     session.Send("\r500\r4\r\r");
@@ -187,11 +227,28 @@ TEST(SmallTerminal, TheSizeNoticeWhileSmallTheWholeScreenOnceLargeEnough) {
     ASSERT_TRUE(status);
     EXPECT_EQ(status->code, 0);
     EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
-    EXPECT_EQ(session.Cursor().row, 2);
-    EXPECT_EQ(session.Cursor().column, 1);
-    EXPECT_TRUE(session.Cursor().visible);
+    ExpectLastScreenLeft(session, rows);
     DumpScreenOnFailure(session);
   }
+}
+
+// Ctrl+C at a terminal too small for the screen: the end-of-run prompt shows below the notice,
+// and after the key the last screen stays.
+TEST(SmallTerminal, TheEndOfRunPromptShowsWithTheNotice) {
+  PtySession session;
+  ToFrequencyEntry(session);
+  session.Send("500\r");
+  ASSERT_TRUE(session.WaitForText(9, 30, "Your Choice Is ? "));
+  session.Resize(20, 60);
+  ExpectNotice(session, 20, 60);
+  session.Send("\x03");
+  ASSERT_TRUE(session.WaitForText(2, 1, "Hit any key to return to system"));
+  EXPECT_EQ(session.TrimmedRow(1), "vardeln needs 80 x 24: this terminal is 60 x 20");
+  const auto status = AnswerEndOfRunPrompt(session);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  ExpectLastScreenLeft(session, 20);
+  DumpScreenOnFailure(session);
 }
 
 TEST(TypedCharacters, EachCostsItsGlyphAlone) {

@@ -43,6 +43,21 @@ TEST(Typing, ARefusedEntryAsksAgainBelowWithoutTheLabel) {
   EXPECT_EQ(session.Glyph(6, 34), "\xE2\x96\xBA");  // byte 16 as its glyph
 }
 
+// `sleep 0.3; vardeln` with the keys typed during the sleep: the terminal's driver has turned
+// each Enter into a line feed before the program takes the terminal, and they still count
+// as Enter; a line feed typed later is Ctrl+J, which does nothing.
+TEST(Typing, KeysTypedBeforeTheProgramStartsGiveTheSameRun) {
+  PtySession session(PtyOptions().TypedBeforeStart("\r\r500\r1\r.25\r.1875\r1\r1\r90\r"));
+  ASSERT_TRUE(session.WaitForText(24, 1, "To Continue, press <ENTER>.? "));
+  EXPECT_EQ(session.Text(21, 18, 34), "Required Cavity Depth =  2.060154 ");
+  session.Send("\n");
+  session.Send("\r4\r\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.transcript().find("Redo from start"), std::string::npos);
+}
+
 TEST(Typing, EditingKeysAsTheTerminalSendsThem) {
   struct Case {
     const char* name;
@@ -58,6 +73,20 @@ TEST(Typing, EditingKeysAsTheTerminalSendsThem) {
       {"Backspace as byte 127", "129\x7f", "Resonant Frequency? 12"},
       {"an unknown sequence never reaches the line", "1\x1b[99;9~2", "Resonant Frequency? 12"},
       {"typed UTF-8 becomes its code page 437 byte", "\xC3\xA9", "Resonant Frequency? \xC3\xA9"},
+      {"a byte that is no UTF-8 is its own glyph", "\xE9", "Resonant Frequency? \xCE\x98"},
+      {"Ctrl+Z types its glyph",
+       "1\x1a"
+       "2",
+       "Resonant Frequency? 1\xE2\x86\x92"
+       "2"},
+      {"Ctrl+] moves back",
+       "13\x1d"
+       "2",
+       "Resonant Frequency? 12"},
+      {"Ctrl+\\ at the end types a blank",
+       "1\x1c"
+       "2",
+       "Resonant Frequency? 1 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,6 +215,41 @@ TEST(Scripted, AFaultInARedirectedRunEndsAtOnceWithTheReport) {
   EXPECT_EQ(output.find("Hit any key"), std::string::npos);
 }
 
+// `vardeln < /`: a standard input that cannot be read is a failure, named on standard error,
+// not the end of the input.
+TEST(Scripted, AnUnreadableInputIsAFailureNotItsEnd) {
+  PtySession session(PtyOptions().Input(Redirect::File("/")).Output(Redirect::Pipe()));
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_NE(session.transcript().find("vardeln: cannot read standard input: "), std::string::npos)
+      << session.transcript();
+  EXPECT_EQ(session.redirected_output().find("Input past end of file"), std::string::npos);
+  EXPECT_NE(session.redirected_output().find("To Continue Press <ENTER>. ? "), std::string::npos)
+      << "what came before the failure is written";
+}
+
+// A standard output that cannot be written is no success: a closed pipe ends the program by
+// SIGPIPE, as for any filter; a full disk is named on standard error, exit status 1.
+TEST(Scripted, AnUnwritableOutputIsAFailure) {
+  PtySession closed(PtyOptions().Input(Redirect::Pipe()).Output(Redirect::Pipe()));
+  closed.CloseOutput();
+  closed.SendInput("\n\n500\n4\n\n");
+  const auto by_signal = closed.WaitForExit();
+  ASSERT_TRUE(by_signal);
+  EXPECT_EQ(by_signal->signal, SIGPIPE);
+
+  PtySession full(PtyOptions().Input(Redirect::Pipe()).Output(Redirect::File("/dev/full")));
+  full.SendInput("\n\n500\n4\n\n");
+  const auto status = full.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_NE(full.transcript().find("vardeln: cannot write standard output: "), std::string::npos)
+      << full.transcript();
+}
+
 TEST(Scripted, RedirectedInputShowsOnTheTerminal) {
   // Keys from a pipe, the screen on the terminal: the echo shows as if typed, and the end of
   // the input ends the run with its report and no prompt.
@@ -263,17 +327,6 @@ class PrinterEcho : public ::testing::Test {
     std::ofstream(lp) << "#!/bin/sh\n" << body << "\n";
     chmod(lp.c_str(), 0700);
   }
-  // The report of a printer that is not ready, on whatever row it landed.
-  static bool ShowsDeviceTimeout(PtySession& session) {
-    return session.WaitUntil(
-        [&] {
-          for (int row = 1; row <= 25; ++row) {
-            if (session.Row(row).find("Device timeout in line ") != std::string::npos) return true;
-          }
-          return false;
-        },
-        Milliseconds(15'000));
-  }
 
   std::string directory_;
   std::string job_;
@@ -332,53 +385,26 @@ TEST_F(PrinterEcho, AFaultWhileEchoIsOnStillPrintsWhatCameBeforeIt) {
   EXPECT_EQ(job.find("Division by zero"), std::string::npos);
 }
 
-// A queue that takes no bytes: with keys from a pipe the designs come faster than any
-// terminal could type them, until the queue's pipe is full. After 5 s that is error 24; a
-// SIGTERM before then ends the program at once, by that signal.
-TEST_F(PrinterEcho, AQueueThatTakesNothingIsNotReadyAndDoesNotHoldATerminatingSignal) {
+// A queue that takes no bytes, with keys from a pipe: the designs come faster than any
+// terminal could type them, until the queue's pipe is full. A SIGTERM then ends the program at
+// once, by that signal, instead of after the device timeout (whose cases, with a short
+// timeout, are the print queue's unit tests).
+TEST_F(PrinterEcho, AQueueThatTakesNothingDoesNotHoldATerminatingSignal) {
   QueueScript("exec sleep 30");
-  for (const bool terminate : {false, true}) {
-    SCOPED_TRACE(terminate ? "SIGTERM while the queue is full" : "the timeout");
-    PtySession session(PtyOptions().Environment("PATH", Path()).Input(Redirect::Pipe()));
-    ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? "));
-    session.Signal(SIGUSR2);
-    Settle();
-    std::string designs = "\n\n500\n";
-    for (int i = 0; i < 60; ++i)
-      designs += "2\n.75\n3\n6\n\n";
-    session.SendInput(designs);
-    if (terminate) {
-      for (int i = 0; i < 10; ++i)
-        Settle();
-      session.Signal(SIGTERM);
-      const auto status = session.WaitForExit(Milliseconds(3000));
-      ASSERT_TRUE(status) << "still waiting for the queue";
-      EXPECT_EQ(status->signal, SIGTERM);
-      continue;
-    }
-    ASSERT_TRUE(ShowsDeviceTimeout(session));
-    const auto status = session.WaitForExit();
-    ASSERT_TRUE(status) << "keys from a pipe: no end-of-run prompt";
-    EXPECT_EQ(status->code, 0);
-  }
-}
-
-// A queue that takes the job but never finishes once echo is switched off.
-TEST_F(PrinterEcho, AQueueThatNeverEndsIsNotReady) {
-  QueueScript("cat > '" + job_ + "'; exec sleep 30");
-  PtySession session(PtyOptions().Environment("PATH", Path()));
-  ToFrequencyEntry(session);
+  PtySession session(PtyOptions().Environment("PATH", Path()).Input(Redirect::Pipe()));
+  ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? "));
   session.Signal(SIGUSR2);
   Settle();
-  session.Send("500\r");
-  ASSERT_TRUE(session.WaitForText(9, 30, "Your Choice Is ? "));
-  session.Signal(SIGUSR2);  // off at the wake-up of the menu entry: the queue gets 5 s
-  ASSERT_TRUE(ShowsDeviceTimeout(session));
-  EXPECT_TRUE(session.WaitForRowContaining(10, "Device timeout in line 7700 of module VARDELN "));
-  const auto status = AnswerEndOfRunPrompt(session);
-  ASSERT_TRUE(status);
-  EXPECT_EQ(status->code, 0);
-  EXPECT_NE(ReadFile(job_).find("500"), std::string::npos);
+  std::string designs = "\n\n500\n";
+  for (int i = 0; i < 60; ++i)
+    designs += "2\n.75\n3\n6\n\n";
+  session.SendInput(designs);
+  for (int i = 0; i < 10; ++i)
+    Settle();
+  session.Signal(SIGTERM);
+  const auto status = session.WaitForExit(Milliseconds(3000));
+  ASSERT_TRUE(status) << "still waiting for the queue";
+  EXPECT_EQ(status->signal, SIGTERM);
 }
 
 }  // namespace

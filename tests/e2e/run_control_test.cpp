@@ -79,9 +79,11 @@ TEST(Signals, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
   }
 }
 
+// `trap '' USR1 USR2 ALRM`: neither the pause nor printer echo (whose queue could not even
+// start here) nor the end of the run.
 TEST(Signals, ThoseIgnoredAtTheStartStayIgnored) {
-  const int ignored[] = {SIGALRM, SIGXFSZ, SIGRTMIN, SIGTRAP};
-  PtySession session(PtyOptions().BeforeExec([&] {
+  const int ignored[] = {SIGALRM, SIGXFSZ, SIGRTMIN, SIGTRAP, SIGUSR1, SIGUSR2, SIGINT};
+  PtySession session(PtyOptions().Environment("PATH", "/nonexistent").BeforeExec([&] {
     for (const int s : ignored)
       signal(s, SIG_IGN);
   }));
@@ -93,6 +95,8 @@ TEST(Signals, ThoseIgnoredAtTheStartStayIgnored) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.transcript().find("Device I/O error"), std::string::npos);
+  EXPECT_EQ(session.transcript().find("*Break*"), std::string::npos);
 }
 
 // (ulimit -f 4; vardeln > out): the file fills, SIGXFSZ comes with the failed write.
@@ -166,9 +170,7 @@ TEST(BlockedOutput, AStandardOutputNobodyReadsGivesWayToAStop) {
 
 // A terminal that stops reading: each resize makes the program draw the whole screen again,
 // until its writes block.
-TEST(BlockedOutput, ATerminalThatDoesNotReadGivesWayToATerminatingSignal) {
-  PtySession session;
-  ASSERT_TRUE(ShowsPrompt(session));
+void StallTheTerminal(PtySession& session) {
   for (int i = 0; i < 200 && session.UnreadTerminalBytes() < 32 * 1024; ++i) {
     session.Resize(i % 2 == 0 ? 26 : 25, 80);
     Pause(10);
@@ -178,10 +180,35 @@ TEST(BlockedOutput, ATerminalThatDoesNotReadGivesWayToATerminatingSignal) {
     session.Resize(25, 80);
     return session.UnreadTerminalBytes();
   }));
+}
+
+// The stop ends the run within its grace, and the bytes that give the terminal back still
+// reach it once it reads again: the stale rest of the output is dropped before them.
+TEST(BlockedOutput, ATerminalThatDoesNotReadGivesWayToATerminatingSignal) {
+  PtySession session;
+  ASSERT_TRUE(ShowsPrompt(session));
+  StallTheTerminal(session);
   session.Signal(SIGTERM);
   const auto status = session.WaitForExitUnread();
   ASSERT_TRUE(status) << "still blocked";
   EXPECT_EQ(status->signal, SIGTERM);
+  EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+  session.WaitUntil([] { return false; }, Milliseconds(0));  // reads what is left
+  EXPECT_TRUE(session.Cursor().visible);
+  EXPECT_EQ(session.Cursor().shape, VTERM_PROP_CURSORSHAPE_BLOCK) << "the user's own shape";
+}
+
+// A break while the terminal does not read: the end-of-run prompt cannot be seen, so the run
+// does not wait for a key under it.
+TEST(BlockedOutput, ABreakOnATerminalThatDoesNotReadWaitsForNoKey) {
+  PtySession session;
+  ASSERT_TRUE(ShowsPrompt(session));
+  StallTheTerminal(session);
+  session.Signal(SIGINT);
+  const auto status = session.WaitForExitUnread();
+  ASSERT_TRUE(status) << "waiting for a key under a prompt nobody sees";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
   EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
 }
 

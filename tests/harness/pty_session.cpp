@@ -93,6 +93,18 @@ void PtySession::Start(const PtyOptions& options) {
   slave_ = AboveStandard(slave_);
   if (options.modes) tcsetattr(slave_, TCSANOW, &*options.modes);
   tcgetattr(slave_, &modes_before_);
+  if (!options.typed_before_start.empty()) {
+    Send(options.typed_before_start);
+    // Until the driver has taken every byte in: its echo is back and grows no more.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::size_t echoed = 0;
+    while (RemainingMs(deadline) > 0) {
+      poll(nullptr, 0, 20);
+      const std::size_t now = UnreadTerminalBytes();
+      if (now > 0 && now == echoed) break;
+      echoed = now;
+    }
+  }
 
   int child_input = -1;
   int child_output = -1;
@@ -230,6 +242,10 @@ void PtySession::SendInput(std::string_view bytes) {
 
 void PtySession::CloseInput() {
   CloseIfOpen(input_pipe_);
+}
+
+void PtySession::CloseOutput() {
+  CloseIfOpen(output_pipe_);
 }
 
 void PtySession::Signal(int signal_number) const {

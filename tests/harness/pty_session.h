@@ -52,6 +52,9 @@ struct PtyOptions {
   // Runs in the child just before the program starts, after the redirections: closes a
   // standard descriptor, ignores a signal, sets a limit.
   std::function<void()> before_exec;
+  // Typed on the terminal before the program starts, while the terminal still has the modes
+  // above (the driver's line editing and its CR to LF translation).
+  std::string typed_before_start;
 
   // Chained setters: PtyOptions().Size(24, 80).Input(Redirect::Pipe()).
   PtyOptions& Size(int r, int c) {
@@ -79,6 +82,10 @@ struct PtyOptions {
     before_exec = std::move(f);
     return *this;
   }
+  PtyOptions& TypedBeforeStart(std::string bytes) {
+    typed_before_start = std::move(bytes);
+    return *this;
+  }
 };
 
 struct ExitStatus {
@@ -104,6 +111,8 @@ class PtySession {
   // Bytes into the standard input pipe (Redirect::Pipe), and its end.
   void SendInput(std::string_view bytes);
   void CloseInput();
+  // Closes the read end of the standard output pipe (Redirect::Pipe): writes to it fail.
+  void CloseOutput();
   void Signal(int signal_number) const;
   // Changes the terminal's size: the program gets SIGWINCH.
   void Resize(int rows, int columns);

@@ -67,14 +67,14 @@ TEST(FdInputChannel, WaitsForInputOrTheWakePipeAndReadsToTheEnd) {
   FdInputChannel channel(input.read_end->get(), wake.read_end->get());
   std::string bytes;
 
-  EXPECT_EQ(channel.Wait(0), Ready::kTimeout);
+  EXPECT_EQ(channel.Wait(Deadline::Now()), Ready::kTimeout);
   EXPECT_TRUE(channel.Read(bytes)) << "nothing to read yet is not the end";
   EXPECT_EQ(bytes, "");
 
   wake.Write("w");
-  EXPECT_EQ(channel.Wait(-1), Ready::kWake);
+  EXPECT_EQ(channel.Wait(Deadline::Never()), Ready::kWake);
   input.Write("abc");
-  EXPECT_EQ(channel.Wait(-1), Ready::kInput) << "input wins over a pending wake-up";
+  EXPECT_EQ(channel.Wait(Deadline::Never()), Ready::kInput) << "input wins over a pending wake-up";
   EXPECT_TRUE(channel.Read(bytes));
   EXPECT_EQ(bytes, "abc");
 
@@ -82,7 +82,7 @@ TEST(FdInputChannel, WaitsForInputOrTheWakePipeAndReadsToTheEnd) {
   input.write_end->Close();
   EXPECT_TRUE(channel.Read(bytes));
   EXPECT_EQ(bytes, "abcde") << "Read appends";
-  EXPECT_EQ(channel.Wait(-1), Ready::kInput) << "the end of input wakes the wait";
+  EXPECT_EQ(channel.Wait(Deadline::Never()), Ready::kInput) << "the end of input wakes the wait";
   EXPECT_FALSE(channel.Read(bytes));
   EXPECT_FALSE(channel.Read(bytes));
   EXPECT_EQ(bytes, "abcde");
@@ -93,7 +93,7 @@ TEST(FdInputChannel, AClosedWakePipeDoesNotEndTheWait) {
   Pipe wake;
   FdInputChannel channel(input.read_end->get(), wake.read_end->get());
   wake.write_end->Close();
-  EXPECT_EQ(channel.Wait(20), Ready::kTimeout);
+  EXPECT_EQ(channel.Wait(Deadline::After(Milliseconds(20))), Ready::kTimeout);
 }
 
 void IgnoreAlarm(int) {}
@@ -109,7 +109,7 @@ TEST(FdInputChannel, ASignalDuringTheWaitDoesNotShortenIt) {
   Pipe input;
   FdInputChannel channel(input.read_end->get(), -1);
   const auto start = std::chrono::steady_clock::now();
-  const Ready ready = channel.Wait(60);
+  const Ready ready = channel.Wait(Deadline::After(Milliseconds(60)));
   const auto waited = std::chrono::steady_clock::now() - start;
 
   const itimerval off = {};
@@ -150,9 +150,9 @@ TEST(FdInputChannel, DiscardFlushesATerminalButKeepsRedirectedInput) {
   ASSERT_GE(terminal.get(), 0);
   ASSERT_EQ(::write(master.get(), "typed\n", 6), 6);
   FdInputChannel from_terminal(terminal.get(), -1);
-  ASSERT_EQ(from_terminal.Wait(2000), Ready::kInput);
+  ASSERT_EQ(from_terminal.Wait(Deadline::After(Milliseconds(2000))), Ready::kInput);
   from_terminal.Discard();
-  EXPECT_EQ(from_terminal.Wait(0), Ready::kTimeout);
+  EXPECT_EQ(from_terminal.Wait(Deadline::Now()), Ready::kTimeout);
 
   Pipe input;
   input.Write("redirected");

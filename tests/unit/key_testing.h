@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "console/key.h"
+#include "runtime/fault.h"
 #include "terminal/input_channel.h"
+#include "terminal/keyboard_host.h"
 
 namespace vardeln::console {
 
@@ -57,7 +59,8 @@ class ScriptedChannel : public InputChannel {
   explicit ScriptedChannel(std::vector<Event> script, std::size_t chunk = 65536)
       : script_(script.begin(), script.end()), chunk_(chunk) {}
 
-  Ready Wait(int timeout_ms) override {
+  Ready Wait(Deadline deadline) override {
+    const int timeout_ms = deadline.PollTimeout();
     log.push_back("wait");
     timeouts.push_back(timeout_ms);
     if (!readable_.empty()) return Ready::kInput;
@@ -95,6 +98,23 @@ class ScriptedChannel : public InputChannel {
   std::deque<Event> script_;
   std::string readable_;
   std::size_t chunk_;
+};
+
+// A keyboard host that writes into a channel's log, or does nothing.
+class LoggingHost : public KeyboardHost {
+ public:
+  explicit LoggingHost(ScriptedChannel* channel = nullptr) : channel_(channel) {}
+  void Present() override {
+    if (channel_) channel_->log.push_back("present");
+  }
+  void CheckBreak() override {
+    if (channel_) channel_->log.push_back("break");
+    if (break_pending) throw runtime::Break();
+  }
+  bool break_pending = false;
+
+ private:
+  ScriptedChannel* channel_;
 };
 
 }  // namespace testing_keys

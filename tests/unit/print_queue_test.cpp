@@ -92,7 +92,8 @@ TEST(PrintQueue, AQueueThatIsNotReadyOrFailsIsItsDeviceError) {
     SCOPED_TRACE(c.name);
     const PrintCommand command(c.script);
     const int fault = FaultOf([&] {
-      PrintQueue queue({.child_fd = watch.child_fd(), .timeout_ms = c.timeout_ms}, command.path());
+      PrintQueue queue({.child_fd = watch.child_fd(), .timeout = Milliseconds(c.timeout_ms)},
+                       command.path());
       queue.Write(std::string(c.bytes, 'p'));
       queue.Close();
     });
@@ -100,18 +101,23 @@ TEST(PrintQueue, AQueueThatIsNotReadyOrFailsIsItsDeviceError) {
   }
 }
 
-TEST(PrintQueue, AStopEndsTheWaitForAQueueThatDoesNotRead) {
-  SignalWatch watch;
-  const PrintCommand command("exec sleep 2");
-  PrintQueue queue({.stop_fd = watch.stop_fd(), .child_fd = watch.child_fd()}, command.path());
-  raise(SIGTERM);
-  EXPECT_EQ(FaultOf([&] {
-              queue.Write(std::string(200'000, 'p'));
-              queue.Close();
-            }),
-            0)
-      << "the run ends by the signal, not by a device error";
-  EXPECT_EQ(watch.Take().terminate_signal, SIGTERM);
+// Whether the queue is full or its command does not end: once a stop is pending it gives way
+// (at the stop's grace, well before the device timeout) and reports no device error.
+TEST(PrintQueue, AStopEndsTheWaitForAQueueThatIsNotReady) {
+  for (const char* script : {"exec sleep 2", "cat > /dev/null; exec sleep 2"}) {
+    SCOPED_TRACE(script);
+    SignalWatch watch;
+    const PrintCommand command(script);
+    PrintQueue queue({.stop = &watch, .child_fd = watch.child_fd()}, command.path());
+    raise(SIGTERM);
+    EXPECT_EQ(FaultOf([&] {
+                queue.Write(std::string(200'000, 'p'));
+                queue.Close();
+              }),
+              0)
+        << "the run ends by the signal, not by a device error";
+    EXPECT_EQ(watch.Take().terminate_signal, SIGTERM);
+  }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -201,6 +203,45 @@ TEST(Renderer, ASmallTerminalShowsTheSizeNoticeAloneUntilItIsLargeEnough) {
     terminal.Resize(large.rows, large.columns);
     ExpectPresented(terminal, checker, renderer.Render(console.screen(), 0, large),
                     console.screen(), TerminalCaps::Fallback());
+  }
+}
+
+// Under the end-of-run prompt the notice shows the print position's row too (cut to the
+// width, in place of the notice's last line when rows run out); the last present of a run
+// shows the screen's top-left part.
+TEST(Renderer, ASmallTerminalShowsThePromptWithTheNoticeAndKeepsTheLastScreen) {
+  for (const TerminalSize small : {TerminalSize{23, 80}, {10, 40}, {1, 60}, {2, 12}}) {
+    SCOPED_TRACE(::testing::Message() << small.columns << "x" << small.rows);
+    Console console;
+    Renderer renderer(TerminalCaps::Fallback());
+    TerminalEmulator terminal(small.rows, small.columns);
+    harness::OutputChecker checker;
+    DrawFrame(console);
+    console.PrintText("Hit any key to return to system", PrintSeparator::Semicolon);
+    EXPECT_EQ(checker.Feed(terminal, renderer.Render(console.screen(), 0, small)), "");
+    EXPECT_EQ(harness::NoticeDifference(terminal), "");
+
+    EXPECT_EQ(
+        checker.Feed(terminal, renderer.Render(console.screen(), 0, small, PresentKind::kPrompt)),
+        "");
+    const std::vector<std::string> notice = SizeNotice(small);
+    const int prompt_row = std::min(static_cast<int>(notice.size()) + 1, small.rows);
+    const std::string prompt =
+        std::string("Hit any key to return to system").substr(0, small.columns - 1);
+    EXPECT_EQ(terminal.Text(prompt_row, 1, static_cast<int>(prompt.size())), prompt);
+    if (prompt_row > 1) {
+      EXPECT_EQ(terminal.Text(1, 1, static_cast<int>(notice[0].size())), notice[0]);
+    }
+
+    EXPECT_EQ(
+        checker.Feed(terminal, renderer.Render(console.screen(), 0, small, PresentKind::kFinal)),
+        "");
+    for (int row = 1; row <= small.rows; ++row) {
+      std::string expected;
+      for (int column = 1; column <= small.columns; ++column)
+        expected += Cp437ToUtf8(console.screen().At(row, column).glyph);
+      EXPECT_EQ(terminal.Text(row, 1, small.columns), expected) << "row " << row;
+    }
   }
 }
 

@@ -38,7 +38,10 @@ class FakeHost : public RunHost {
   void WaitWhilePaused() override { ++pauses; }
   void SetPrinterEcho(bool on) override { printer_on = on; }
   void DropPrinter() override { ++printer_drops; }
-  void ShortPause() override { ++short_pauses; }
+  bool ShortPause() override {
+    ++short_pauses;
+    return shown;
+  }
 
   RunEvents pending;
   int takes = 0;
@@ -46,10 +49,11 @@ class FakeHost : public RunHost {
   bool printer_on = false;
   int printer_drops = 0;
   int short_pauses = 0;
+  bool shown = true;
 };
 
 struct Rig {
-  explicit Rig(StandardStreams streams = {}) : run(console, keyboard, streams, host, kLines) {}
+  explicit Rig(StandardStreams streams = {}) : run(console, streams, host, kLines) {}
   Console console;
   FakeKeyboard keyboard{Script({"x"})};
   FakeHost host;
@@ -108,7 +112,7 @@ TEST(RunControl, PauseAndPrinterEchoActAtTheCheckAndTheBreakComesAfterThePause) 
 TEST(RunControl, BreakWritesAtTheCursorAndDropsTypeAhead) {
   Rig rig;
   rig.console.SetPrintPosition(9, 48);
-  rig.run.BreakRun();
+  rig.run.BreakRun(rig.keyboard);
   EXPECT_EQ(RowText(rig.console, 9).substr(47, 7), "*Break*");
   EXPECT_EQ(rig.keyboard.drops(), 1);
   EXPECT_NE(rig.run.error_number(), 0);
@@ -140,7 +144,7 @@ TEST(RunControl, TheEndOfRunPromptOnlyAfterAnErrorAtTheConsole) {
       rig.run.EndRun();
     }
     const int row = rig.console.Row();
-    rig.run.FinishRun();
+    rig.run.FinishRun(rig.keyboard);
     EXPECT_EQ(rig.host.short_pauses, c.prompt ? 1 : 0);
     EXPECT_EQ(rig.keyboard.reads(), c.prompt ? 1 : 0);
     if (c.prompt) {
@@ -150,6 +154,13 @@ TEST(RunControl, TheEndOfRunPromptOnlyAfterAnErrorAtTheConsole) {
       EXPECT_EQ(rig.console.Row(), row + 2);
     }
   }
+  // A prompt that could not be shown (a terminal that does not read) waits for no key.
+  Rig rig({true, true});
+  rig.host.shown = false;
+  rig.run.RunTimeError(kOverflow);
+  rig.run.FinishRun(rig.keyboard);
+  EXPECT_EQ(rig.host.short_pauses, 1);
+  EXPECT_EQ(rig.keyboard.reads(), 0);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ class ScriptedSystemCalls : public SystemCalls {
   mutable std::string written;
   mutable int writes = 0;
   mutable int polls = 0;
+  mutable std::vector<int> poll_timeouts;
+  // A descriptor that takes nothing: a poll shows only what is ready to be read.
+  bool stalled = false;
+  int pending_input = 0;
 
   bool terminal = true;
   bool pipe = false;
@@ -44,12 +48,17 @@ class ScriptedSystemCalls : public SystemCalls {
     written.append(static_cast<const char*>(data), take);
     return static_cast<ssize_t>(take);
   }
-  int Poll(pollfd* fds, nfds_t count, int) const override {
+  int Poll(pollfd* fds, nfds_t count, int timeout_ms) const override {
     ++polls;
-    for (nfds_t i = 0; i < count; ++i)
-      fds[i].revents = fds[i].events;
-    return static_cast<int>(count);
+    poll_timeouts.push_back(timeout_ms);
+    int ready = 0;
+    for (nfds_t i = 0; i < count; ++i) {
+      fds[i].revents = fds[i].fd < 0 ? 0 : stalled ? fds[i].events & POLLIN : fds[i].events;
+      if (fds[i].revents != 0) ++ready;
+    }
+    return ready;
   }
+  int InputPending(int) const override { return pending_input; }
   bool IsTerminal(int) const override { return terminal; }
   bool IsPipe(int) const override { return pipe; }
   int GetAttributes(int, termios* out) const override {

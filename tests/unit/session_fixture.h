@@ -24,7 +24,7 @@ class QuietHost : public control::RunHost {
   void WaitWhilePaused() override {}
   void SetPrinterEcho(bool) override {}
   void DropPrinter() override {}
-  void ShortPause() override {}
+  bool ShortPause() override { return true; }
 };
 
 // A screen as the tests read it.
@@ -75,7 +75,7 @@ class Session {
       read += static_cast<int>(line.size()) + 1;
     }
     keyboard_.on_read = [this] { screens_.push_back(console_.screen()); };
-    control::RunControl run = app::MakeRunControl(console_, keyboard_, streams, host_);
+    control::RunControl run = app::MakeRunControl(console_, streams, host_);
     if (break_check)
       host_.break_now = [&run, break_check] { return break_check(run.current_line()); };
     app::RunSession(console_, keyboard_, streams, run);

@@ -27,6 +27,30 @@ bool Readable(int fd, int timeout_ms) {
   return result == 1;
 }
 
+// The signals' default dispositions while it lives, the ones found given back after: a test
+// run under nohup or `trap '' ...` has them ignored, and the watch keeps ignored ones so.
+class DefaultDispositions {
+ public:
+  explicit DefaultDispositions(std::vector<int> signals) : signals_(std::move(signals)) {
+    saved_.resize(signals_.size());
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    for (std::size_t i = 0; i < signals_.size(); ++i)
+      sigaction(signals_[i], &default_action, &saved_[i]);
+  }
+  ~DefaultDispositions() {
+    for (std::size_t i = 0; i < signals_.size(); ++i)
+      sigaction(signals_[i], &saved_[i], nullptr);
+  }
+  DefaultDispositions(const DefaultDispositions&) = delete;
+  DefaultDispositions& operator=(const DefaultDispositions&) = delete;
+
+ private:
+  std::vector<int> signals_;
+  std::vector<struct sigaction> saved_;
+};
+
 struct Expected {
   int signal_number;
   SignalEvent event;
@@ -68,7 +92,15 @@ bool Deliverable(int signal_number) {
   return caught;
 }
 
+std::vector<int> SignalsOf(const std::vector<Expected>& cases) {
+  std::vector<int> signals;
+  for (const Expected& c : cases)
+    signals.push_back(c.signal_number);
+  return signals;
+}
+
 TEST(SignalWatch, EachSignalWakesTheLoopAndBecomesItsEvent) {
+  const DefaultDispositions defaults(SignalsOf(WatchedSignals()));
   std::vector<Expected> deliverable;
   for (const Expected& c : WatchedSignals()) {
     if (Deliverable(c.signal_number)) {
@@ -105,6 +137,7 @@ TEST(SignalWatch, ItsPipesAreNonBlockingAndCloseOnExec) {
 // A stop outlasts the Take of its event, so a blocked write can still give way to it; a break
 // spent on the pause is no stop any more, a terminating signal always stays one.
 TEST(SignalWatch, ABreakOrTerminatingSignalIsAStopUntilCleared) {
+  const DefaultDispositions defaults({SIGUSR1, SIGWINCH, SIGINT, SIGHUP});
   SignalWatch watch;
   raise(SIGUSR1);
   raise(SIGWINCH);
@@ -116,6 +149,12 @@ TEST(SignalWatch, ABreakOrTerminatingSignalIsAStopUntilCleared) {
   EXPECT_TRUE(watch.Take().has(kBreakEvent));
   EXPECT_TRUE(watch.StopPending());
   EXPECT_TRUE(Readable(watch.stop_fd(), 0));
+  // The grace counts from the signal, the same deadline whenever it is asked.
+  const int left = watch.GraceEnd().PollTimeout();
+  EXPECT_LE(left, kStopGrace.count());
+  EXPECT_GT(left, kStopGrace.count() / 2);
+  poll(nullptr, 0, 20);
+  EXPECT_LT(watch.GraceEnd().PollTimeout(), left);
   watch.ClearBreakStop();
   EXPECT_FALSE(watch.StopPending());
   EXPECT_FALSE(Readable(watch.stop_fd(), 0));
@@ -140,6 +179,7 @@ TEST(SignalWatch, AChildsEndMakesTheChildPipeReadable) {
 }
 
 TEST(SignalWatch, SignalsBeforeATakeCollectAndTheFirstTerminateCounts) {
+  const DefaultDispositions defaults({SIGHUP, SIGWINCH, SIGTERM});
   SignalWatch watch;
   raise(SIGHUP);
   raise(SIGWINCH);
@@ -151,12 +191,18 @@ TEST(SignalWatch, SignalsBeforeATakeCollectAndTheFirstTerminateCounts) {
 }
 
 TEST(SignalWatch, GivesBackTheDispositionsItFoundAndKeepsIgnoredOnesIgnored) {
-  const int ignored[] = {SIGHUP, SIGALRM, SIGXFSZ, SIGRTMIN, SIGTRAP};
+  const int ignored[] = {SIGHUP, SIGALRM, SIGXFSZ, SIGRTMIN, SIGTRAP, SIGINT, SIGUSR1, SIGUSR2};
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   struct sigaction before[std::size(ignored)] = {};
   for (std::size_t i = 0; i < std::size(ignored); ++i)
     ASSERT_EQ(sigaction(ignored[i], &ignore, &before[i]), 0);
+  const DefaultDispositions defaults({SIGTERM, SIGPIPE});
+  // Ignored at the start too, but taken: the redraw, the print queue's end, the crashes.
+  const int taken[] = {SIGCONT, SIGWINCH, SIGCHLD, SIGSEGV, SIGABRT};
+  const DefaultDispositions restored_after(std::vector<int>(std::begin(taken), std::end(taken)));
+  for (const int s : taken)
+    signal(s, SIG_IGN);
   struct sigaction before_term {};
   sigaction(SIGTERM, nullptr, &before_term);
   {
@@ -168,6 +214,10 @@ TEST(SignalWatch, GivesBackTheDispositionsItFoundAndKeepsIgnoredOnesIgnored) {
     }
     sigaction(SIGPIPE, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN) << "SIGPIPE is ignored for the run";
+    for (const int s : taken) {
+      sigaction(s, nullptr, &now);
+      EXPECT_NE(now.sa_handler, SIG_IGN) << strsignal(s) << ": the run needs it";
+    }
     sigaction(SIGTERM, nullptr, &now);
     EXPECT_NE(now.sa_handler, before_term.sa_handler);
     EXPECT_THROW(SignalWatch second, std::logic_error);
@@ -218,14 +268,14 @@ TEST(SignalWatch, FatalSignalsGiveBackThenDieOfTheSameSignal) {
 }
 
 // In a process group of its own whose parent is in the same session (not orphaned), the stop
-// really stops; SIGCONT lets StopProcess return and shows as the continue event.
-TEST(SignalWatch, StopProcessStopsUntilContinued) {
+// really stops; SIGCONT lets SuspendProcess return and shows as the continue event.
+TEST(SignalWatch, SuspendProcessStopsUntilContinued) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     setpgid(0, 0);
     SignalWatch watch;
-    watch.StopProcess();
+    watch.SuspendProcess();
     const SignalEvents events = watch.Take();
     struct sigaction now {};
     sigaction(SIGTSTP, nullptr, &now);

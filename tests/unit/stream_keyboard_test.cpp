@@ -1,11 +1,16 @@
 #include "terminal/stream_keyboard.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "key_testing.h"
@@ -20,6 +25,7 @@ namespace {
 using testing_keys::Ch;
 using testing_keys::kEnd;
 using testing_keys::kOther;
+using testing_keys::LoggingHost;
 using testing_keys::ScriptedChannel;
 using Ready = InputChannel::Ready;
 
@@ -35,8 +41,8 @@ std::vector<Key> KeysToTheEnd(Keyboard& keyboard) {
 
 std::vector<Key> StreamKeys(const std::string& bytes, std::size_t chunk) {
   ScriptedChannel channel({{Ready::kInput, bytes}}, chunk);
-  StreamKeyboard keyboard(
-      channel, [] {}, [] {});
+  LoggingHost host;
+  StreamKeyboard keyboard(channel, host);
   return KeysToTheEnd(keyboard);
 }
 
@@ -79,9 +85,8 @@ TEST(StreamKeyboard, ReadsInChunksAndKeepsGivingEndOfInput) {
     bytes += "123.5e2\r\n";  // 9,000 bytes
   bytes += std::string(1000, '9');
   ScriptedChannel channel({{Ready::kInput, bytes}}, 4096);
-  int presents = 0;
-  StreamKeyboard keyboard(
-      channel, [&presents] { ++presents; }, [] {});
+  LoggingHost host(&channel);
+  StreamKeyboard keyboard(channel, host);
   EXPECT_FALSE(keyboard.KeyWaiting());
   EXPECT_EQ(keyboard.ReadKey(), Ch('1'));
   EXPECT_TRUE(keyboard.KeyWaiting()) << "bytes of the chunk remain";
@@ -95,7 +100,7 @@ TEST(StreamKeyboard, ReadsInChunksAndKeepsGivingEndOfInput) {
   expected.erase(expected.begin());  // the '1' read above
   EXPECT_EQ(KeysToTheEnd(keyboard), expected);
   EXPECT_LE(channel.reads, 4) << "three chunks of data and the end";
-  EXPECT_EQ(presents, channel.reads);
+  EXPECT_EQ(std::count(channel.log.begin(), channel.log.end(), "present"), channel.reads);
   EXPECT_EQ(keyboard.ReadKey(), kEnd);
   EXPECT_EQ(keyboard.ReadKey(), kEnd);
   EXPECT_FALSE(keyboard.KeyWaiting());
@@ -103,17 +108,12 @@ TEST(StreamKeyboard, ReadsInChunksAndKeepsGivingEndOfInput) {
 
 TEST(StreamKeyboard, WaitsOnAPipeWithTheHooks) {
   ScriptedChannel channel({{Ready::kInput, "4"}, {Ready::kWake, ""}, {Ready::kInput, "2\n"}});
-  bool break_pending = false;
-  StreamKeyboard keyboard(
-      channel, [&channel] { channel.log.push_back("present"); },
-      [&] {
-        channel.log.push_back("break");
-        if (break_pending) throw runtime::Break();
-      });
+  LoggingHost host(&channel);
+  StreamKeyboard keyboard(channel, host);
   EXPECT_EQ(keyboard.ReadKey(), Ch('4'));
-  break_pending = true;
+  host.break_pending = true;
   EXPECT_THROW(keyboard.ReadKey(), runtime::Break);
-  break_pending = false;
+  host.break_pending = false;
   EXPECT_EQ(keyboard.ReadKey(), Ch('2'));
   EXPECT_EQ(keyboard.ReadKey(), Ch(13));
   EXPECT_EQ(channel.log,
@@ -128,11 +128,40 @@ TEST(StreamKeyboard, ReadsARealPipeToItsEnd) {
   ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   ::close(fds[1]);
   FdInputChannel channel(fds[0], -1);
-  StreamKeyboard keyboard(
-      channel, [] {}, [] {});
+  LoggingHost host;
+  StreamKeyboard keyboard(channel, host);
   EXPECT_EQ(KeysToTheEnd(keyboard),
             (std::vector<Key>{Ch('4'), Ch('4'), Ch('0'), Ch(13), Ch('1'), Ch(13), kEnd}));
   ::close(fds[0]);
+}
+
+// `vardeln < /`, `vardeln 0> file`: a read that fails is no end of the input.
+TEST(StreamKeyboard, AFailedReadIsAnErrorNotTheEndOfInput) {
+  struct Case {
+    const char* name;
+    int fd;
+    int error;
+  };
+  const std::string file = ::testing::TempDir() + "vardeln_write_only_" + std::to_string(getpid());
+  const Case cases[] = {
+      {"a directory", ::open("/", O_RDONLY | O_CLOEXEC), EISDIR},
+      {"open for writing only", ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600), EBADF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(c.fd, 0);
+    FdInputChannel channel(c.fd, -1);
+    LoggingHost host;
+    StreamKeyboard keyboard(channel, host);
+    try {
+      keyboard.ReadKey();
+      ADD_FAILURE() << "no error";
+    } catch (const std::system_error& failure) {
+      EXPECT_EQ(failure.code().value(), c.error);
+    }
+    ::close(c.fd);
+  }
+  std::remove(file.c_str());
 }
 
 }  // namespace

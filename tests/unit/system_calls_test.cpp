@@ -137,13 +137,23 @@ struct TestPipe {
   int fds[2] = {-1, -1};
 };
 
+// A pending stop for the tests: its descriptor and the end of its grace, as given.
+struct TestStop : PendingStop {
+  TestStop(int stop, Deadline end) : fd(stop), grace(end) {}
+  int stop_fd() const override { return fd; }
+  Deadline GraceEnd() const override { return grace; }
+  int fd;
+  Deadline grace;
+};
+
 TEST(WriteAll, WithAWaitAPipeGetsAtMostPipeBufABlockingWrite) {
   for (const bool pipe : {true, false}) {
     SCOPED_TRACE(pipe ? "a pipe" : "a terminal");
     ScriptedSystemCalls calls;
     calls.pipe = pipe;
     const std::string text = Sample(2 * PIPE_BUF + 10);
-    EXPECT_TRUE(WriteAll(calls, 1, text, {.stop_fd = 99}));
+    const TestStop stop(99, Deadline::Never());
+    EXPECT_TRUE(WriteAll(calls, 1, text, {.stop = &stop}));
     EXPECT_EQ(calls.written, text);
     EXPECT_EQ(calls.writes, pipe ? 3 : 1);
     EXPECT_EQ(calls.polls, calls.writes) << "each write waits for the descriptor first";
@@ -157,12 +167,16 @@ TEST(WriteAll, AFullPipeGivesWayToAStopOrTimesOut) {
     WriteWait wait;
     int error;
   };
-  TestPipe stop;
-  ASSERT_EQ(write(stop.fds[1], "s", 1), 1);
-  TestPipe no_stop;
+  TestPipe stop_pipe;
+  ASSERT_EQ(write(stop_pipe.fds[1], "s", 1), 1);
+  const TestStop stop(stop_pipe.fds[0], Deadline::After(Milliseconds(20)));
+  TestPipe no_stop_pipe;
+  const TestStop no_stop(no_stop_pipe.fds[0], Deadline::Never());
   const Case cases[] = {
-      {"a stop that came before", {.stop_fd = stop.fds[0], .stop_drain_ms = 20}, EINTR},
-      {"no byte taken for the timeout", {.stop_fd = no_stop.fds[0], .timeout_ms = 50}, ETIMEDOUT},
+      {"a stop that came before", {.stop = &stop}, EINTR},
+      {"no byte taken for the timeout",
+       {.stop = &no_stop, .idle_timeout = Milliseconds(50)},
+       ETIMEDOUT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,18 +195,50 @@ TEST(WriteAll, ASignalDuringABlockedWriteEndsIt) {
   output.Fill();
   const itimerval soon = {{0, 0}, {0, 30'000}};
   ASSERT_EQ(setitimer(ITIMER_REAL, &soon, nullptr), 0);  // SIGALRM ends a run as SIGTERM does
-  EXPECT_FALSE(WriteAll(PosixSystemCalls(), output.fds[1], Sample(100'000),
-                        {.stop_fd = watch.stop_fd(), .stop_drain_ms = 20}));
+  EXPECT_FALSE(WriteAll(PosixSystemCalls(), output.fds[1], Sample(100'000), {.stop = &watch}));
   EXPECT_EQ(errno, EINTR);
   EXPECT_EQ(watch.Take().terminate_signal, SIGALRM);
 }
 
+// The stop has one grace, from the signal on: a write that begins late in it, or after it,
+// waits only for what is left, and the bytes that give the terminal back have a grace of
+// their own. The poll timeouts show what each write waited for.
+TEST(WriteAll, AStopsGraceIsOneDeadlineForEveryWrite) {
+  struct Case {
+    const char* name;
+    Deadline grace;
+    Milliseconds own_grace;
+    int least_ms;  // the second poll's timeout, the wait once the stop is seen
+    int most_ms;
+  };
+  const Case cases[] = {
+      {"the grace has ended", Deadline::Now(), Milliseconds(0), 0, 0},
+      {"the grace ends later", Deadline::After(Milliseconds(10'000)), Milliseconds(0), 9000,
+       10'000},
+      {"the restore's own grace", Deadline::Now(), kRestoreGrace,
+       static_cast<int>(kRestoreGrace.count()) - 50, static_cast<int>(kRestoreGrace.count())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedSystemCalls calls;
+    calls.stalled = true;
+    const TestStop stop(99, c.grace);
+    EXPECT_FALSE(WriteAll(calls, 1, "bytes", {.stop = &stop, .own_grace = c.own_grace}));
+    EXPECT_EQ(errno, EINTR);
+    ASSERT_EQ(calls.poll_timeouts.size(), 2u);
+    EXPECT_GE(calls.poll_timeouts[1], c.least_ms);
+    EXPECT_LE(calls.poll_timeouts[1], c.most_ms);
+    EXPECT_EQ(calls.written, "");
+  }
+}
+
 TEST(FdSink, BytesThatGaveWayToAStopAreDroppedButAreNoFailure) {
-  TestPipe stop;
-  ASSERT_EQ(write(stop.fds[1], "s", 1), 1);
+  TestPipe stop_pipe;
+  ASSERT_EQ(write(stop_pipe.fds[1], "s", 1), 1);
+  const TestStop stop(stop_pipe.fds[0], Deadline::After(Milliseconds(20)));
   TestPipe output;
   output.Fill();
-  FdSink sink(output.fds[1], PosixSystemCalls(), 16, {.stop_fd = stop.fds[0], .stop_drain_ms = 20});
+  FdSink sink(output.fds[1], PosixSystemCalls(), 16, {.stop = &stop});
   sink.Write("the last screen, nowhere to go");
   EXPECT_FALSE(sink.failed());
   EXPECT_EQ(sink.error(), 0);

@@ -14,25 +14,21 @@ namespace {
 using testing_keys::Ch;
 using testing_keys::Ext;
 using testing_keys::kEnd;
+using testing_keys::LoggingHost;
 using testing_keys::ScriptedChannel;
 using Ready = InputChannel::Ready;
 using Log = std::vector<std::string>;
 
-// A keyboard over a scripted channel whose hooks write into the channel's log.
+// A keyboard over a scripted channel whose host writes into the channel's log.
 struct Rig {
   explicit Rig(std::vector<ScriptedChannel::Event> script)
       : channel(std::move(script)),
-        keyboard(
-            channel, KeyDecoder(KeyDecoder::BuiltinSequences()),
-            [this] { channel.log.push_back("present"); },
-            [this] {
-              channel.log.push_back("break");
-              if (break_pending) throw runtime::Break();
-            }) {}
+        host(&channel),
+        keyboard(channel, KeyDecoder(KeyDecoder::BuiltinSequences()), host) {}
 
   ScriptedChannel channel;
+  LoggingHost host;
   TerminalKeyboard keyboard;
-  bool break_pending = false;
 };
 
 TEST(TerminalKeyboard, PresentsBeforeEveryWaitAndChecksBreakOnEveryWakeUp) {
@@ -47,9 +43,9 @@ TEST(TerminalKeyboard, PresentsBeforeEveryWaitAndChecksBreakOnEveryWakeUp) {
 
 TEST(TerminalKeyboard, ABreakFoundWhileWaitingEndsTheRead) {
   Rig rig({{Ready::kWake, ""}, {Ready::kInput, "a"}});
-  rig.break_pending = true;
+  rig.host.break_pending = true;
   EXPECT_THROW(rig.keyboard.ReadKey(), runtime::Break);
-  rig.break_pending = false;
+  rig.host.break_pending = false;
   EXPECT_EQ(rig.keyboard.ReadKey(), Ch('a'));
 }
 
@@ -73,12 +69,13 @@ TEST(TerminalKeyboard, AHeldEscWaitsBrieflyAndThenIsTheEscKey) {
   };
   // The default covers a sequence split across two reads of a slow link; ESCDELAY's value is
   // used as given.
-  for (const int wait_ms : {kEscapeWaitMs, 200}) {
+  for (const int wait_ms : {static_cast<int>(kEscapeWait.count()), 200}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", wait " + std::to_string(wait_ms));
       ScriptedChannel channel(c.script);
-      TerminalKeyboard keyboard(
-          channel, KeyDecoder(KeyDecoder::BuiltinSequences()), [] {}, [] {}, wait_ms);
+      LoggingHost host;
+      TerminalKeyboard keyboard(channel, KeyDecoder(KeyDecoder::BuiltinSequences()), host,
+                                Milliseconds(wait_ms));
       for (const Key key : c.keys)
         EXPECT_EQ(keyboard.ReadKey(), key);
       ASSERT_GE(channel.timeouts.size(), 2u);
@@ -89,34 +86,27 @@ TEST(TerminalKeyboard, AHeldEscWaitsBrieflyAndThenIsTheEscKey) {
       }
     }
   }
-  EXPECT_EQ(kEscapeWaitMs, 50);
+  EXPECT_EQ(kEscapeWait, Milliseconds(50));
 }
 
 TEST(TerminalKeyboard, EscdelayIsAWholeNumberOfMillisecondsWithinBounds) {
   struct Case {
     const char* value;
-    int wait_ms;
+    Milliseconds wait;
   };
   const Case cases[] = {
-      {nullptr, kEscapeWaitMs},
-      {"", kEscapeWaitMs},
-      {"0", 0},
-      {"25", 25},
-      {"200", 200},
-      {"1000", kMaxEscapeWaitMs},
-      {"1001", kEscapeWaitMs},
-      {"99999999999999999999", kEscapeWaitMs},
-      {"-5", kEscapeWaitMs},
-      {"+5", kEscapeWaitMs},
-      {" 25", kEscapeWaitMs},
-      {"25 ", kEscapeWaitMs},
-      {"50ms", kEscapeWaitMs},
-      {"1e3", kEscapeWaitMs},
-      {"abc", kEscapeWaitMs},
+      {nullptr, kEscapeWait},     {"", kEscapeWait},
+      {"0", Milliseconds(0)},     {"25", Milliseconds(25)},
+      {"200", Milliseconds(200)}, {"1000", kMaxEscapeWait},
+      {"1001", kEscapeWait},      {"99999999999999999999", kEscapeWait},
+      {"-5", kEscapeWait},        {"+5", kEscapeWait},
+      {" 25", kEscapeWait},       {"25 ", kEscapeWait},
+      {"50ms", kEscapeWait},      {"1e3", kEscapeWait},
+      {"abc", kEscapeWait},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "unset");
-    EXPECT_EQ(EscapeWaitFrom(c.value), c.wait_ms);
+    EXPECT_EQ(EscapeWaitFrom(c.value), c.wait);
   }
 }
 
@@ -173,6 +163,20 @@ TEST(TerminalKeyboard, FreshKeysEndAtAWakeUpAndKeepAKeySplitAcrossReads) {
   EXPECT_EQ(rig.keyboard.ReadFreshKeyOrWake(), std::nullopt);
   EXPECT_EQ(rig.keyboard.ReadFreshKeyOrWake(), Ext(KeyCode::kLeft));
   EXPECT_EQ(rig.channel.log, (Log{"wait", "wait", "read", "wait", "read"}));
+}
+
+// Keys typed before the terminal was taken over went through its driver, which made every
+// carriage return a line feed: there a line feed is Enter, after them Ctrl+J again.
+TEST(TerminalKeyboard, LineFeedsTranslatedByTheDriverAreEnter) {
+  Rig rig({{Ready::kInput, "\n5\n"}, {Ready::kInput, "1\n\r"}});
+  rig.keyboard.TranslatedByDriver(4);
+  for (const Key key : {Ch(13), Ch('5'), Ch(13), Ch('1'), Ch(10), Ch(13)})
+    EXPECT_EQ(rig.keyboard.ReadKey(), key);
+  // Dropped type-ahead takes its count with it.
+  Rig dropped({{Ready::kInput, "\n"}});
+  dropped.keyboard.TranslatedByDriver(1);
+  dropped.keyboard.DropTypeAhead();
+  EXPECT_EQ(dropped.keyboard.ReadKey(), Ch(10));
 }
 
 TEST(TerminalKeyboard, KeysThatArrivedBeforeThePauseStartsAreNotFresh) {

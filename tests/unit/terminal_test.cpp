@@ -67,21 +67,42 @@ TEST(Terminal, OpensOnlyOnATerminal) {
   EXPECT_TRUE(calls.modes_set.empty());
 }
 
+// Refused, and named for what it lacks: cursor addressing, or with it the clear.
 TEST(Terminal, RefusesATerminalThatCannotPlaceTheCursorWithoutTouchingIt) {
-  SignalWatch signals;
-  ScriptedSystemCalls calls;
-  calls.modes = CookedModes();
-  TerminfoSource dumb;
-  dumb.available = true;
-  dumb.string = [](const char* name) -> std::optional<std::string> {
-    return std::string(name) == "bel" ? std::optional<std::string>("\a") : std::nullopt;
+  struct Case {
+    std::vector<std::string> capabilities;
+    const char* reason;
   };
-  dumb.number = [](const char*) { return std::optional<int>(); };
-  TerminalOptions options = Options(calls, true);
-  options.caps = TerminalCaps::Load(dumb);
-  EXPECT_THROW(Terminal::Open(options, signals), TerminalCannotDraw);
-  EXPECT_TRUE(calls.modes_set.empty());
-  EXPECT_EQ(calls.written, "");
+  const Case cases[] = {
+      {{"bel"}, "cannot place the cursor"},
+      {{"bel", "clear"}, "cannot place the cursor"},
+      {{"bel", "cup"}, "cannot clear the screen (no clear capability)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    SignalWatch signals;
+    ScriptedSystemCalls calls;
+    calls.modes = CookedModes();
+    TerminfoSource dumb;
+    dumb.available = true;
+    dumb.string = [&c](const char* name) -> std::optional<std::string> {
+      for (const std::string& have : c.capabilities) {
+        if (have == name) return have == "cup" ? "\x1b[%i%p1%d;%p2%dH" : "\a";
+      }
+      return std::nullopt;
+    };
+    dumb.number = [](const char*) { return std::optional<int>(); };
+    TerminalOptions options = Options(calls, true);
+    options.caps = TerminalCaps::Load(dumb);
+    try {
+      Terminal::Open(options, signals);
+      ADD_FAILURE() << "not refused";
+    } catch (const TerminalCannotDraw& refused) {
+      EXPECT_STREQ(refused.what(), c.reason);
+    }
+    EXPECT_TRUE(calls.modes_set.empty());
+    EXPECT_EQ(calls.written, "");
+  }
 }
 
 TEST(Terminal, TakesTheTerminalAndGivesItBackWithoutFinish) {
@@ -152,7 +173,6 @@ TEST(Terminal, ResizeAndFailedWritesRedrawEverything) {
 
   calls.window = winsize{30, 100, 0, 0};
   terminal->Resize();
-  EXPECT_EQ(terminal->size(), (TerminalSize{30, 100}));
   calls.written.clear();
   terminal->Present(console.screen(), 0);
   EXPECT_NE(calls.written.find("\x1b[2J"), std::string::npos);

@@ -1,0 +1,33 @@
+#include "terminal/deadline.h"
+
+#include <time.h>
+
+#include <algorithm>
+
+namespace vardeln::terminal {
+
+MonotonicClock::time_point MonotonicClock::now() noexcept {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
+
+int Deadline::PollTimeout() const {
+  if (!at_) return -1;
+  constexpr Milliseconds kDay = std::chrono::hours(24);
+  const auto left = std::chrono::ceil<Milliseconds>(*at_ - Clock::now());
+  return static_cast<int>(std::clamp(left, Milliseconds(0), kDay).count());
+}
+
+Deadline Deadline::Sooner(Deadline other) const {
+  if (!at_) return other;
+  if (!other.at_) return *this;
+  return Deadline(std::min(*at_, *other.at_));
+}
+
+Deadline Deadline::Later(Deadline other) const {
+  if (!at_ || !other.at_) return Never();
+  return Deadline(std::max(*at_, *other.at_));
+}
+
+}  // namespace vardeln::terminal
