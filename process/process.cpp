@@ -99,8 +99,9 @@ int RunProcess() {
                  term != nullptr ? term : "", refused.what());
     return kExitTerminalCannotDraw;
   } catch (const std::exception& failure) {
-    // Something outside the run's own rules (a failed system call): the terminal has been
-    // given back by the unwinding.
+    // Something outside the run's own rules (a failed system call, a read error, or a fault of
+    // the program itself such as a statement group missing from the line-number table): the
+    // terminal has been given back by the unwinding.
     std::fprintf(stderr, "vardeln: %s\n", failure.what());
     return 1;
   }
