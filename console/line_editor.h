@@ -75,11 +75,13 @@ class LineEditor {
   Keyboard& keyboard_;
   EditorMode mode_;
 
-  std::array<std::uint8_t, kMaxLineLength> line_{};
+  // Only the first length_ bytes of the line and group_length_ of the group are meaningful:
+  // neither is cleared for a new line.
+  std::array<std::uint8_t, kMaxLineLength> line_;
   int length_ = 0;
   int cursor_ = 0;
   bool insert_mode_ = false;
-  std::array<std::uint8_t, kMaxGroupLength> group_{};
+  std::array<std::uint8_t, kMaxGroupLength> group_;
   int group_length_ = 0;
   // The entry start: the cell of index 0. Its row moves up when the text area scrolls.
   int start_row_ = 1;

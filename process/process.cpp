@@ -66,7 +66,7 @@ Outcome Run() {
   std::optional<FdSink> stdout_stream;
   if (!streams.output_is_console || !terminal || terminal->fd() != STDOUT_FILENO) {
     streams.output_is_console = false;
-    stdout_stream.emplace(STDOUT_FILENO, PosixSystemCalls(), FdSink::kDefaultCapacity,
+    stdout_stream.emplace(STDOUT_FILENO, PosixSystemCalls(),
                           WriteWait{.stop_fd = signals.stop_fd()});
     console.RedirectOutput(&*stdout_stream);
   }
