@@ -13,20 +13,20 @@
 namespace vardeln::console {
 
 enum class EditAction : std::uint8_t {
-  kAccept,             // accept the line
-  kCursorBack,         // the cursor index one back; nothing at index 0
-  kCursorForward,      // one forward over the byte under the cursor; at the end a blank, as typed
-  kWordBack,           // to the first byte of the word before the cursor (index 0 if none)
-  kWordForward,        // over the word at the cursor and what follows it, to the next word
-  kLineStart,          // cursor index 0
-  kLineEnd,            // cursor index = length
-  kDeleteToEnd,        // from the cursor to the end of the line
-  kErase,              // the whole line; cursor index 0
-  kDeleteBefore,       // the byte before the cursor and one back; at index 0 the byte under it
-  kDeleteUnder,        // the byte under the cursor; nothing at the end of the line
-  kTab,                // blanks to the next stop of 8, counted from the entry start
-  kSwitchFunctionKeys, // switch the function-key row on or off
-  kInterrupt,          // the cursor to the end of the line, then the break
+  kAccept,              // accept the line
+  kCursorBack,          // the cursor index one back; nothing at index 0
+  kCursorForward,       // one forward over the byte under the cursor; at the end a blank, as typed
+  kWordBack,            // to the first byte of the word before the cursor (index 0 if none)
+  kWordForward,         // over the word at the cursor and what follows it, to the next word
+  kLineStart,           // cursor index 0
+  kLineEnd,             // cursor index = length
+  kDeleteToEnd,         // from the cursor to the end of the line
+  kErase,               // the whole line; cursor index 0
+  kDeleteBefore,        // the byte before the cursor and one back; at index 0 the byte under it
+  kDeleteUnder,         // the byte under the cursor; nothing at the end of the line
+  kTab,                 // blanks to the next stop of 8, counted from the entry start
+  kSwitchFunctionKeys,  // switch the function-key row on or off
+  kInterrupt,           // the cursor to the end of the line, then the break
   kNothing,
   kBell,
 };
@@ -66,16 +66,16 @@ inline constexpr KeyRow kKeyTable[] = {
     Extended(kEnd, kLineEnd, kOff),
     Byte(14, kLineEnd, kOff),  // Ctrl+N
     Extended(kCtrlEnd, kDeleteToEnd, kOff),
-    Byte(5, kDeleteToEnd, kOff),  // Ctrl+E
-    Byte(27, kErase, kOff),       // Esc
-    Byte(21, kErase, kOff),       // Ctrl+U
-    Byte(10, kNothing, kOff),     // Ctrl+J, Ctrl+Enter
-    Byte(3, kInterrupt, kKept),   // Ctrl+C: the run ends, insert mode does not matter
+    Byte(5, kDeleteToEnd, kOff),    // Ctrl+E
+    Byte(27, kErase, kOff),         // Esc
+    Byte(21, kErase, kOff),         // Ctrl+U
+    Byte(10, kNothing, kOff),       // Ctrl+J, Ctrl+Enter
+    Byte(3, kInterrupt, kKept),     // Ctrl+C: the run ends, insert mode does not matter
     Byte(8, kDeleteBefore, kKept),  // Backspace, Ctrl+H
     Extended(kDelete, kDeleteUnder, kKept),
     Byte(9, kTab, kKept),  // Tab, Ctrl+I
     Extended(kInsert, kNothing, kToggled),
-    Byte(18, kNothing, kToggled),  // Ctrl+R
+    Byte(18, kNothing, kToggled),          // Ctrl+R
     Byte(20, kSwitchFunctionKeys, kKept),  // Ctrl+T
     Extended(kF1, kNothing, kKept),
     Extended(kF2, kNothing, kKept),

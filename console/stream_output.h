@@ -17,7 +17,8 @@ namespace vardeln::console {
 
 class StreamOutput final : public PrintRules<StreamOutput> {
  public:
-  static constexpr std::size_t kBufferBytes = 64 * 1024;
+  // As much as cat copies at a time: the kernel's cost of a write is then the same.
+  static constexpr std::size_t kBufferBytes = 128 * 1024;
 
   explicit StreamOutput(PrinterEcho& echo) : PrintRules(echo) {}
 

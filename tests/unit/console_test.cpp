@@ -236,7 +236,9 @@ TEST(ConsoleStream, LongOutputReachesTheStreamWhole) {
   StringSink sink;
   console.RedirectOutput(&sink);
   std::string expected;
-  for (int row = 0; row < 1000; ++row) {
+  // A row is 163 bytes: enough of them for more than two fillings of the buffer.
+  const std::size_t rows = 3 * StreamOutput::kBufferBytes / 163;
+  for (std::size_t row = 0; row < rows; ++row) {
     for (int column = 0; column < 40; ++column)
       console.PrintText("\xCD", PrintSeparator::Semicolon);
     console.TabTo(79);
