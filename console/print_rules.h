@@ -5,7 +5,8 @@
 // An output `Path` derives from PrintRules<Path> and gives it these, inline:
 //   int column()                the print position's column, 1 to 81
 //   void MakeRoom()             room for one of the writes below
-//   bool PutOneGlyph(item, end) as PutItem, for an item of one byte; false for any other
+//   bool PutOneGlyph(item, end) as PutItem, in the quickest way for an item of one byte; it
+//                               may refuse any other
 //   bool PutItem(item, end)     the item in one go when it fits on the row and holds no byte 13,
 //                               then a line end when `end`; false, with nothing written, when
 //                               it does not fit, holds a byte 13 or finds no room

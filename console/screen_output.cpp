@@ -31,6 +31,7 @@ bool ScreenOutput::PutItem(std::string_view item, bool line_end) {
 }
 
 bool ScreenOutput::PutBlanks(int n) {
+  if (n == 0) return true;
   screen_.SetRun(screen_.row(), screen_.column(), Bytes(kBlankRow), n);
   screen_.set_position(screen_.row(), screen_.column() + n);
   return true;

@@ -89,7 +89,7 @@ class StreamOutput final : public PrintRules<StreamOutput> {
 
   ByteSink* stream_ = nullptr;
   std::vector<char> buffer_;
-  // The next byte's place, and the place after which Reserve flushes.
+  // The next byte's place, and the place after which MakeRoom flushes.
   char* at_ = nullptr;
   char* limit_ = nullptr;
   int column_ = 1;
