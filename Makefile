@@ -106,15 +106,15 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) --parallel $(JOBS)
 	tools/run-fuzzers $(FUZZ_BUILD)/tests $(FUZZ_SECONDS)
 
-# BENCH_BASELINE: the commit the figures are set beside (the last x87 build by default);
-# empty for this build's figures alone.
-BENCH_BASELINE ?= a1bcaa1
+# BENCH_BASELINE: the commit the figures are set beside (by default the last before the console's
+# one output path); empty for this build's figures alone.
+BENCH_BASELINE ?= dc5c774
 bench:
 	tools/install-deps --all
 	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVARDELN_BENCH=ON \
 	  -DVARDELN_TESTS=ON
 	cmake --build $(BENCH_BUILD) --parallel $(JOBS)
-	tools/bench $(BENCH_BUILD) $(if $(BENCH_BASELINE),--baseline $(BENCH_BASELINE))
+	BENCH_JOBS=$(JOBS) tools/bench $(BENCH_BUILD) $(if $(BENCH_BASELINE),--baseline $(BENCH_BASELINE))
 
 # The sanitizer build of the program alone, for the soak.
 $(ASAN_BUILD)/vardeln: FORCE

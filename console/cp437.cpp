@@ -59,70 +59,37 @@ constexpr std::pair<char32_t, std::uint8_t> kBytesByCodePoint[] = {
     {0x258C, 221}, {0x2590, 222}, {0x2591, 176}, {0x2592, 177}, {0x2593, 178}, {0x25A0, 254},
 };
 
-struct Utf8Table {
-  std::array<std::array<char, 4>, 256> bytes{};
-  std::array<std::uint8_t, 256> lengths{};
-};
-
-constexpr Utf8Table MakeUtf8Table() {
-  Utf8Table t;
-  for (int b = 0; b < 256; ++b) {
-    const char32_t c = kGlyphs[static_cast<std::size_t>(b)];
-    auto& out = t.bytes[static_cast<std::size_t>(b)];
-    auto& len = t.lengths[static_cast<std::size_t>(b)];
+constexpr std::array<Utf8Form, 256> MakeUtf8Forms() {
+  std::array<Utf8Form, 256> forms{};
+  for (std::size_t b = 0; b < forms.size(); ++b) {
+    const char32_t c = kGlyphs[b];
+    Utf8Form& form = forms[b];
     if (c < 0x80) {
-      out[0] = static_cast<char>(c);
-      len = 1;
+      form.bytes[0] = static_cast<char>(c);
+      form.length = 1;
     } else if (c < 0x800) {
-      out[0] = static_cast<char>(0xC0 | (c >> 6));
-      out[1] = static_cast<char>(0x80 | (c & 0x3F));
-      len = 2;
+      form.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+      form.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+      form.length = 2;
     } else {
-      out[0] = static_cast<char>(0xE0 | (c >> 12));
-      out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out[2] = static_cast<char>(0x80 | (c & 0x3F));
-      len = 3;
+      form.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+      form.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      form.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+      form.length = 3;
     }
   }
-  return t;
+  return forms;
 }
-
-constexpr Utf8Table kUtf8 = MakeUtf8Table();
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t b) {
-  return kGlyphs[b];
-}
+constinit const std::array<Utf8Form, 256> kUtf8Forms = MakeUtf8Forms();
 
 std::string_view Cp437ToUtf8(std::uint8_t b) {
-  return {kUtf8.bytes[b].data(), kUtf8.lengths[b]};
+  return {kUtf8Forms[b].bytes, kUtf8Forms[b].length};
 }
 
-char* EncodeUtf8(std::uint8_t b, char* out) {
-  // Every entry holds kMaxUtf8Bytes bytes (zeros after a shorter form): copy them all, keep
-  // what the form needs.
-  std::copy_n(kUtf8.bytes[b].data(), kMaxUtf8Bytes, out);
-  return out + kUtf8.lengths[b];
-}
-
-char* EncodeUtf8(std::string_view cp437_bytes, char* out) {
-  const char* at = cp437_bytes.data();
-  const char* const end = at + cp437_bytes.size();
-  while (at != end) {
-    // Bytes 32 to 126 are their own UTF-8, and most output is runs of them (blanks, texts,
-    // digits): each run is copied whole.
-    const char* run_end = std::find_if_not(at, end, [](char ch) {
-      const auto b = static_cast<std::uint8_t>(ch);
-      return b >= 32 && b < 127;
-    });
-    out = std::copy(at, run_end, out);
-    if (run_end == end) break;
-    out = EncodeUtf8(static_cast<std::uint8_t>(*run_end), out);
-    at = run_end + 1;
-  }
-  return out;
-}
+namespace {
 
 // True when all eight bytes of a word are 32 to 126: none has its top bit, none becomes 128
 // when one is added (127), none borrows when 32 is taken away (below 32).
@@ -132,10 +99,12 @@ constexpr bool AllPrintable(std::uint64_t word) {
   return ((word | (word + kOnes) | ((word - 32 * kOnes) & ~word)) & kTops) == 0;
 }
 
-char* EncodeGlyphsUtf8(std::string_view cp437_bytes, char* out) {
+}  // namespace
+
+char* EncodeGlyphs(std::string_view cp437_bytes, char* out) {
   const char* at = cp437_bytes.data();
   const char* const end = at + cp437_bytes.size();
-  // Blanks to a tab and texts are printable ASCII, their own UTF-8: eight bytes at a time.
+  // Blanks, texts and digits are printable ASCII, their own UTF-8: eight bytes at a time.
   while (end - at >= 8) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
@@ -146,12 +115,8 @@ char* EncodeGlyphsUtf8(std::string_view cp437_bytes, char* out) {
   }
   for (; at != end; ++at) {
     const auto b = static_cast<std::uint8_t>(*at);
-    if (b < 32) return nullptr;
-    if (b < 127) {
-      *out++ = *at;
-      continue;
-    }
-    out = EncodeUtf8(b, out);
+    if (b == kCarriageReturnByte) return nullptr;
+    out = EncodeGlyph(b, out);
   }
   return out;
 }

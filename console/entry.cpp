@@ -48,12 +48,8 @@ void Entry::InputText(std::string_view prompt, unsigned flags, std::string& vari
 
 std::string Entry::ReadLine(std::string_view prompt, unsigned flags) {
   // The prompt wraps after column 80 instead of moving to the next row as an item would.
-  for (const char c : prompt)
-    console_.PutChar(static_cast<std::uint8_t>(c));
-  if (!(flags & NoQuestionMark)) {
-    console_.PutChar('?');
-    console_.PutChar(' ');
-  }
+  console_.PutChars(prompt);
+  if (!(flags & NoQuestionMark)) console_.PutChars("? ");
   const EditorMode mode{.echo = streams_.input_is_console || streams_.output_is_console,
                         .keys_from_terminal = streams_.input_is_console};
   LineEditor editor(console_, keyboard_, mode);
@@ -61,8 +57,7 @@ std::string Entry::ReadLine(std::string_view prompt, unsigned flags) {
 
   // The accepted line goes once more from its first byte to a redirected standard output and
   // to the printer; on the screen it stands already.
-  if (console_.output_redirected()) console_.StreamText(line);
-  console_.PrinterText(line);
+  console_.WriteAcceptedLine(line);
   if (!(flags & StayOnRow)) {
     console_.NewLine();
     if (console_.output_redirected() && streams_.input_is_console) console_.screen().NewLine();
@@ -73,13 +68,10 @@ std::string Entry::ReadLine(std::string_view prompt, unsigned flags) {
 void Entry::Refuse(std::string_view message) {
   if (!message.empty()) {
     console_.NewLine();
-    for (const char c : message)
-      console_.PutChar(static_cast<std::uint8_t>(c));
+    console_.PutChars(message);
   }
   console_.NewLine();
-  for (const char c : std::string_view("Redo from start")) {
-    console_.PutChar(static_cast<std::uint8_t>(c));
-  }
+  console_.PutChars("Redo from start");
   console_.NewLine();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/key_table.h"
 #include "runtime/fault.h"
 
 namespace vardeln::console {
@@ -9,43 +10,8 @@ namespace {
 
 constexpr int kTabStop = 8;
 
-// Control bytes the key table takes; every other byte 1..255 is a character.
-namespace ctrl {
-constexpr std::uint8_t kC = 3, kE = 5, kB = 2, kF = 6, kBell = 7, kH = 8, kI = 9, kJ = 10, kK = 11,
-                       kL = 12, kM = 13, kN = 14, kR = 18, kT = 20, kU = 21, kEsc = 27,
-                       kBackslash = 28, kRightBracket = 29, kCaret = 30, kUnderscore = 31;
-}  // namespace ctrl
-
 bool IsWordCharacter(std::uint8_t b) {
   return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-}
-
-bool IsKeyTableByte(std::uint8_t b) {
-  switch (b) {
-    case ctrl::kB:
-    case ctrl::kC:
-    case ctrl::kE:
-    case ctrl::kF:
-    case ctrl::kBell:
-    case ctrl::kH:
-    case ctrl::kI:
-    case ctrl::kJ:
-    case ctrl::kK:
-    case ctrl::kL:
-    case ctrl::kM:
-    case ctrl::kN:
-    case ctrl::kR:
-    case ctrl::kT:
-    case ctrl::kU:
-    case ctrl::kEsc:
-    case ctrl::kBackslash:
-    case ctrl::kRightBracket:
-    case ctrl::kCaret:
-    case ctrl::kUnderscore:
-      return true;
-    default:
-      return false;
-  }
 }
 
 }  // namespace
@@ -80,131 +46,91 @@ std::string LineEditor::Edit() {
 }
 
 bool LineEditor::Act(Key key) {
-  switch (key.code) {
-    case KeyCode::kCharacter:
-      return ActOnControlByte(key.byte);
-    case KeyCode::kLeft:
-      return ActOnControlByte(ctrl::kRightBracket);
-    case KeyCode::kRight:
-      return ActOnControlByte(ctrl::kBackslash);
-    case KeyCode::kCtrlLeft:
-      return ActOnControlByte(ctrl::kB);
-    case KeyCode::kCtrlRight:
-      return ActOnControlByte(ctrl::kF);
-    case KeyCode::kHome:
-      return ActOnControlByte(ctrl::kK);
-    case KeyCode::kEnd:
-      return ActOnControlByte(ctrl::kN);
-    case KeyCode::kCtrlEnd:
-      return ActOnControlByte(ctrl::kE);
-    case KeyCode::kInsert:
-      return ActOnControlByte(ctrl::kR);
-    case KeyCode::kDelete:
-      if (cursor_ < length_) DeleteRange(cursor_, cursor_ + 1);
-      return false;
-    case KeyCode::kF1:
-    case KeyCode::kF2:
-    case KeyCode::kF3:
-    case KeyCode::kF4:
-    case KeyCode::kF5:
-    case KeyCode::kF6:
-    case KeyCode::kF7:
-    case KeyCode::kF8:
-    case KeyCode::kF9:
-    case KeyCode::kF10:
-    case KeyCode::kF11:
-    case KeyCode::kF12:
-      return false;
-    case KeyCode::kUp:
-    case KeyCode::kDown:
-    case KeyCode::kPageUp:
-    case KeyCode::kPageDown:
-    case KeyCode::kCtrlHome:
-    case KeyCode::kCtrlPageDown:
-    case KeyCode::kShiftTab:
-    case KeyCode::kOtherExtended:
-      console_.Bell();
-      return false;
-    case KeyCode::kEndOfInput:
-      MoveCursor(length_);
-      throw runtime::Fault(runtime::kInputPastEndOfFile);
+  if (key.code == KeyCode::kEndOfInput) {
+    MoveCursor(length_);
+    throw runtime::Fault(runtime::kInputPastEndOfFile);
   }
-  return false;
+  const KeyRow* row = FindKeyRow(key);
+  if (row == nullptr) {
+    // Every other extended key, and a byte 0.
+    console_.Bell();
+    return false;
+  }
+  switch (row->insert_mode) {
+    case InsertRule::kOff:
+      insert_mode_ = false;
+      break;
+    case InsertRule::kKept:
+      break;
+    case InsertRule::kToggled:
+      insert_mode_ = !insert_mode_;
+      break;
+  }
+  return Do(row->action);
 }
 
-bool LineEditor::ActOnControlByte(std::uint8_t b) {
-  switch (b) {
-    case ctrl::kM:
-      insert_mode_ = false;
+bool LineEditor::Do(EditAction action) {
+  switch (action) {
+    case EditAction::kAccept:
       return true;
-    case ctrl::kRightBracket:
-      insert_mode_ = false;
+    case EditAction::kCursorBack:
       MoveCursor(cursor_ - 1);
       return false;
-    case ctrl::kBackslash:
-      insert_mode_ = false;
+    case EditAction::kCursorForward:
       if (cursor_ < length_) {
         MoveCursor(cursor_ + 1);
       } else {
         Collect(' ');  // exactly as the space bar
       }
       return false;
-    case ctrl::kB:
-      insert_mode_ = false;
+    case EditAction::kWordBack:
       WordBack();
       return false;
-    case ctrl::kF:
-      insert_mode_ = false;
+    case EditAction::kWordForward:
       WordForward();
       return false;
-    case ctrl::kK:
-      insert_mode_ = false;
+    case EditAction::kLineStart:
       MoveCursor(0);
       return false;
-    case ctrl::kN:
-      insert_mode_ = false;
+    case EditAction::kLineEnd:
       MoveCursor(length_);
       return false;
-    case ctrl::kE:
-      insert_mode_ = false;
+    case EditAction::kDeleteToEnd:
       DeleteRange(cursor_, length_);
       return false;
-    case ctrl::kEsc:
-    case ctrl::kU:
-      insert_mode_ = false;
+    case EditAction::kErase:
       cursor_ = 0;
       DeleteRange(0, length_);
       return false;
-    case ctrl::kJ:
-      insert_mode_ = false;
-      return false;
-    case ctrl::kC:
-      Interrupt();
-      return false;
-    case ctrl::kH:
+    case EditAction::kDeleteBefore:
       if (cursor_ > 0) {
         DeleteRange(cursor_ - 1, cursor_);
       } else if (length_ > 0) {
         DeleteRange(0, 1);
       }
       return false;
-    case ctrl::kI: {
+    case EditAction::kDeleteUnder:
+      if (cursor_ < length_) DeleteRange(cursor_, cursor_ + 1);
+      return false;
+    case EditAction::kTab: {
       std::array<std::uint8_t, kTabStop> blanks;
       blanks.fill(' ');
       PutBytes(blanks.data(), kTabStop - cursor_ % kTabStop);
       return false;
     }
-    case ctrl::kR:
-      insert_mode_ = !insert_mode_;
-      return false;
-    case ctrl::kT:
+    case EditAction::kSwitchFunctionKeys:
       console_.SetFunctionKeyRow(!console_.function_key_row());
       return false;
-    default:
-      // Ctrl+G, Ctrl+L, Ctrl+^, Ctrl+_ and byte 0.
+    case EditAction::kInterrupt:
+      Interrupt();
+      return false;
+    case EditAction::kNothing:
+      return false;
+    case EditAction::kBell:
       console_.Bell();
       return false;
   }
+  return false;
 }
 
 void LineEditor::Collect(std::uint8_t b) {

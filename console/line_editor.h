@@ -1,24 +1,8 @@
 // The line editor of keyboard entry: one line of at most 255 bytes, typed and edited in place
-// on the screen from the print position onward, until Enter.
-//
-// Keys (insert mode: "off" switches it off before the key acts, "kept" leaves it):
-//   Enter, Ctrl+M            accept the line                                      off
-//   Left, Ctrl+]             one back                                             off
-//   Right, Ctrl+\            one forward; at the end of the line a blank          off
-//   Ctrl+Left, Ctrl+B        word back            Ctrl+Right, Ctrl+F  word forward off
-//   Home, Ctrl+K             index 0              End, Ctrl+N         the end      off
-//   Ctrl+End, Ctrl+E         delete to the end    Esc, Ctrl+U         erase        off
-//   Ctrl+J                   nothing                                              off
-//   Ctrl+C                   the interrupt: the cursor to the end, then runtime::Break
-//   Backspace, Ctrl+H        delete before the cursor (at index 0: under it)      kept
-//   Delete                   delete under the cursor                              kept
-//   Tab, Ctrl+I              blanks to the next stop of 8 from the entry start    kept
-//   Insert, Ctrl+R           toggle insert mode                                   toggled
-//   Ctrl+T                   toggle the function-key row                          kept
-//   F1 to F12                nothing                                              kept
-//   every other key          the bell                                             kept
-// Characters are collected in a type-ahead group of at most 16 and put into the line
-// together; a group that would pass 255 bytes is refused whole with one bell.
+// on the screen from the print position onward, until Enter. The keys act as the rows of
+// console/key_table.h say. Characters are collected in a type-ahead group of at most 16 and
+// put into the line together; a group that would pass 255 bytes is refused whole with one
+// bell.
 #pragma once
 
 #include <array>
@@ -27,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/key.h"
+#include "console/key_table.h"
 #include "console/keyboard.h"
 
 namespace vardeln::console {
@@ -52,9 +37,10 @@ class LineEditor {
   std::string Edit();
 
  private:
-  // Acts on one key; true when the line was accepted.
+  // Acts on one key of the key table (or on the end of redirected input); true when the line
+  // was accepted.
   bool Act(Key key);
-  bool ActOnControlByte(std::uint8_t b);
+  bool Do(EditAction action);
   void Collect(std::uint8_t b);
   void PutGroup();
   void PutBytes(const std::uint8_t* bytes, int n);
@@ -75,11 +61,13 @@ class LineEditor {
   Keyboard& keyboard_;
   EditorMode mode_;
 
-  std::array<std::uint8_t, kMaxLineLength> line_{};
+  // Only the first length_ bytes of the line and group_length_ of the group are meaningful:
+  // neither is cleared for a new line.
+  std::array<std::uint8_t, kMaxLineLength> line_;
   int length_ = 0;
   int cursor_ = 0;
   bool insert_mode_ = false;
-  std::array<std::uint8_t, kMaxGroupLength> group_{};
+  std::array<std::uint8_t, kMaxGroupLength> group_;
   int group_length_ = 0;
   // The entry start: the cell of index 0. Its row moves up when the text area scrolls.
   int start_row_ = 1;

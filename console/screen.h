@@ -1,6 +1,6 @@
 // The 80 x 25 screen: cells of glyph byte and colour attribute, the print position, the
-// colours, and the text cursor that keyboard entry shows. Pure memory; the terminal layer
-// draws it.
+// attribute of what is written next, and the text cursor that keyboard entry shows. Pure
+// memory; the terminal layer draws it.
 #pragma once
 
 #include <array>
@@ -59,14 +59,9 @@ class Screen {
     column_ = column;
   }
 
+  // The colour attribute of what is written next and of the blanks of scrolls and clears.
   std::uint8_t attribute() const { return attribute_; }
-  int foreground() const { return foreground_; }
-  int background() const { return background_; }
-  void set_colors(int foreground, int background, std::uint8_t attribute) {
-    foreground_ = foreground;
-    background_ = background;
-    attribute_ = attribute;
-  }
+  void set_attribute(std::uint8_t attribute) { attribute_ = attribute; }
 
   // The terminal cursor: hidden while the console writes, shown by keyboard entry while it
   // waits for a key, at the print position.
@@ -84,8 +79,6 @@ class Screen {
   std::array<Cell, kScreenWidth * kScreenHeight> cells_{};
   int row_ = 1;
   int column_ = 1;
-  int foreground_ = 7;
-  int background_ = 0;
   std::uint8_t attribute_ = 7;
   bool cursor_visible_ = false;
   CursorShape cursor_shape_ = CursorShape::kUnderline;

@@ -50,8 +50,7 @@ Outcome Run() {
   std::optional<FdSink> stdout_stream;
   if (!streams.output_is_console || !terminal || terminal->fd() != STDOUT_FILENO) {
     streams.output_is_console = false;
-    stdout_stream.emplace(STDOUT_FILENO, PosixSystemCalls(), FdSink::kDefaultCapacity,
-                          WriteWait{.stop = &signals});
+    stdout_stream.emplace(STDOUT_FILENO, PosixSystemCalls(), WriteWait{.stop = &signals});
     console.RedirectOutput(&*stdout_stream);
   }
   // What the console still holds reaches the stream also when an internal failure unwinds

@@ -1,12 +1,10 @@
-// A byte sink on a file descriptor (redirected standard output): bytes are buffered and
-// written, every one of them, when the buffer grows past its capacity, on Flush and on
-// destruction. With a stop in its WriteWait, a descriptor that takes nothing does not hold
-// the run once a break or terminating signal is pending: the bytes it did not take are
+// A byte sink on a file descriptor (redirected standard output): every Write goes to the
+// descriptor at once, whole; the console gathers the bytes before (console/stream_output.h),
+// so this holds none. With a stop in its WriteWait, a descriptor that takes nothing does not
+// hold the run once a break or terminating signal is pending: the bytes it did not take are
 // dropped, and the run ends by the stop at its next check.
 #pragma once
 
-#include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "console/byte_sink.h"
@@ -18,16 +16,13 @@ using console::ByteSink;
 
 class FdSink : public ByteSink {
  public:
-  static constexpr std::size_t kDefaultCapacity = 64 * 1024;
-
-  explicit FdSink(int fd, const SystemCalls& calls = PosixSystemCalls(),
-                  std::size_t capacity = kDefaultCapacity, WriteWait wait = {});
-  ~FdSink() override;
+  explicit FdSink(int fd, const SystemCalls& calls = PosixSystemCalls(), WriteWait wait = {});
   FdSink(const FdSink&) = delete;
   FdSink& operator=(const FdSink&) = delete;
 
   void Write(std::string_view bytes) override;
-  void Flush() override;
+  // Nothing is held here.
+  void Flush() override {}
 
   // True once a write failed (a full disk, a closed pipe). Later bytes are dropped: the run
   // goes on, and the caller decides what the failure means.
@@ -38,9 +33,7 @@ class FdSink : public ByteSink {
  private:
   int fd_;
   const SystemCalls& calls_;
-  std::size_t capacity_;
   WriteWait wait_;
-  std::string buffer_;
   bool failed_ = false;
   int error_ = 0;
 };

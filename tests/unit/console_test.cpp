@@ -230,13 +230,15 @@ TEST(ConsoleStream, RedirectedOutputIsUtf8WithCrLfAndItsOwnColumn) {
 }
 
 TEST(ConsoleStream, LongOutputReachesTheStreamWhole) {
-  // Three-byte glyphs and blanks across the pieces the console hands on: nothing lost, nothing
-  // doubled, glyphs never split.
+  // Three-byte glyphs and blanks across several fillings of the console's buffer: nothing
+  // lost, nothing doubled, glyphs never split.
   Console console;
   StringSink sink;
   console.RedirectOutput(&sink);
   std::string expected;
-  for (int row = 0; row < 100; ++row) {
+  // A row is 163 bytes: enough of them for more than two fillings of the buffer.
+  const std::size_t rows = 3 * StreamOutput::kBufferBytes / 163;
+  for (std::size_t row = 0; row < rows; ++row) {
     for (int column = 0; column < 40; ++column)
       console.PrintText("\xCD", PrintSeparator::Semicolon);
     console.TabTo(79);
@@ -245,9 +247,69 @@ TEST(ConsoleStream, LongOutputReachesTheStreamWhole) {
       expected += "═";
     expected += std::string(38, ' ') + "║\r\n";
   }
+  EXPECT_GT(sink.text.size(), StreamOutput::kBufferBytes) << "a nearly full buffer goes on";
   console.FlushStream();
   EXPECT_EQ(sink.text, expected);
-  EXPECT_GT(sink.text.size(), 3 * 4096u);
+  EXPECT_GT(sink.text.size(), 2 * StreamOutput::kBufferBytes);
+}
+
+TEST(ConsoleStream, TheStreamBreaksTheLineAfterColumn80AndPutsTheBellInIt) {
+  Console console;
+  StringSink sink;
+  console.RedirectOutput(&sink);
+  console.PrintText(std::string(80, 'x'), PrintSeparator::Semicolon);
+  EXPECT_AT(console, 1, 81);
+  console.PutChar('y');  // the pending break, then the glyph
+  console.Bell();
+  console.WriteStandardOutput("\r\nAB");
+  console.PrintText(std::string(78, '-'), PrintSeparator::Semicolon);
+  console.PrintText("\xBA", PrintSeparator::LineEnd);  // at column 81: the next row
+  console.FlushStream();
+  EXPECT_EQ(sink.text, std::string(80, 'x') + "\r\ny\a\r\nAB" + std::string(78, '-') + "\r\n║\r\n");
+  EXPECT_EQ(console.TakeBells(), 0) << "the bell went into the stream";
+}
+
+// The printer takes a copy of what is written, glyphs as UTF-8 and line ends as CR LF, on
+// either output; what an output adds of its own (the stream's break after column 80, the
+// bell) is not in the copy.
+TEST(ConsolePrinter, ThePrinterTakesACopyOfWhatIsWritten) {
+  for (const bool redirected : {false, true}) {
+    SCOPED_TRACE(redirected ? "stream" : "screen");
+    Console console;
+    StringSink stream;
+    StringSink printer;
+    if (redirected) console.RedirectOutput(&stream);
+    console.PrintText("\xC9\xCD", PrintSeparator::Comma);
+    console.PrintText("x", PrintSeparator::LineEnd);
+    console.SetPrinter(&printer);
+    console.PrintText("\xBA", PrintSeparator::Semicolon);
+    console.TabTo(4);
+    console.PrintText("\x0F", PrintSeparator::Comma);
+    console.PrintText("a\rb", PrintSeparator::LineEnd);  // byte 13 inside an item ends the line
+    console.PrintText(std::string(79, '-'), PrintSeparator::Semicolon);
+    console.PutChars("yz");  // column 80, then the pending break
+    console.Bell();
+    console.WriteStandardOutput("\r\n!");
+    console.WriteAcceptedLine("\xF8");
+    console.SetPrinter(nullptr);
+    console.PrintText("gone", PrintSeparator::LineEnd);
+    EXPECT_EQ(printer.text, "║  ☼          a\r\nb\r\n" + std::string(79, '-') + "yz\r\n!°");
+  }
+}
+
+TEST(ConsolePrinter, TheAcceptedLineGoesToTheStreamAndThePrinterNotTheScreen) {
+  Console console;
+  StringSink printer;
+  console.SetPrinter(&printer);
+  console.WriteAcceptedLine("12");
+  EXPECT_EQ(printer.text, "12");
+  EXPECT_AT(console, 1, 1);
+  StringSink stream;
+  console.RedirectOutput(&stream);
+  console.WriteAcceptedLine(std::string(85, '9'));
+  console.FlushStream();
+  EXPECT_EQ(stream.text, std::string(80, '9') + "\r\n" + std::string(5, '9'));
+  EXPECT_EQ(printer.text, "12" + std::string(85, '9'));
 }
 
 TEST(ConsoleStandardOutput, TeletypeWritesAtThePrintPosition) {

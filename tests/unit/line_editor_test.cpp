@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/key_table.h"
 #include "runtime/fault.h"
 #include "tests/unit/fake_keyboard.h"
 
@@ -100,6 +101,101 @@ TEST(LineEditorKeys, EditingKeysChangeTheLineAsTheKeyTableSays) {
     const Edited edited = EditWith(c.keys);
     EXPECT_EQ(edited.line, c.line);
     EXPECT_EQ(edited.bells, c.bells);
+  }
+}
+
+// Every key of the key table, on the line "ab cd" with the cursor before the c, alone and
+// after Insert, then x typed and Enter: the line shows what the key did and whether insert
+// mode was on when x came (x put before the byte under the cursor) or off (x in its place).
+TEST(LineEditorKeyTable, EveryRowActsAloneAndAfterInsert) {
+  struct Case {
+    Key key;
+    const char* alone;  // nullptr: the key ends the run with a break
+    const char* after_insert;
+    int bells;
+  };
+  const auto byte = [](int b) { return Key::Character(static_cast<std::uint8_t>(b)); };
+  const auto extended = [](KeyCode code) { return Key::Extended(code); };
+  const Case cases[] = {
+      {byte(13), "ab cd", "ab cd", 0},  // Enter, Ctrl+M: x never comes
+      {extended(KeyCode::kLeft), "abxcd", "abxcd", 0},
+      {byte(29), "abxcd", "abxcd", 0},  // Ctrl+]
+      {extended(KeyCode::kRight), "ab cx", "ab cx", 0},
+      {byte(28), "ab cx", "ab cx", 0},  // Ctrl+backslash
+      {extended(KeyCode::kCtrlLeft), "xb cd", "xb cd", 0},
+      {byte(2), "xb cd", "xb cd", 0},  // Ctrl+B
+      {extended(KeyCode::kCtrlRight), "ab cdx", "ab cdx", 0},
+      {byte(6), "ab cdx", "ab cdx", 0},  // Ctrl+F
+      {extended(KeyCode::kHome), "xb cd", "xb cd", 0},
+      {byte(11), "xb cd", "xb cd", 0},  // Ctrl+K
+      {extended(KeyCode::kEnd), "ab cdx", "ab cdx", 0},
+      {byte(14), "ab cdx", "ab cdx", 0},  // Ctrl+N
+      {extended(KeyCode::kCtrlEnd), "ab x", "ab x", 0},
+      {byte(5), "ab x", "ab x", 0},     // Ctrl+E
+      {byte(27), "x", "x", 0},          // Esc
+      {byte(21), "x", "x", 0},          // Ctrl+U
+      {byte(10), "ab xd", "ab xd", 0},  // Ctrl+J
+      {byte(3), nullptr, nullptr, 0},   // Ctrl+C
+      {byte(8), "abxd", "abxcd", 0},    // Backspace, Ctrl+H
+      {extended(KeyCode::kDelete), "ab x", "ab xd", 0},
+      {byte(9), "ab      x", "ab      xcd", 0},  // Tab, Ctrl+I: five blanks to index 8
+      {extended(KeyCode::kInsert), "ab xcd", "ab xd", 0},
+      {byte(18), "ab xcd", "ab xd", 0},  // Ctrl+R
+      {byte(20), "ab xd", "ab xcd", 0},  // Ctrl+T
+      {extended(KeyCode::kF1), "ab xd", "ab xcd", 0},
+      {extended(KeyCode::kF2), "ab xd", "ab xcd", 0},
+      {extended(KeyCode::kF3), "ab xd", "ab xcd", 0},
+      {extended(KeyCode::kF4), "ab xd", "ab xcd", 0},
+      {extended(KeyCode::kF5), "ab xd", "ab xcd", 0},
+      {extended(KeyCode::kF6), "ab xd", "ab xcd", 0},
+      {extended(KeyCode::kF7), "ab xd", "ab xcd", 0},
+      {extended(KeyCode::kF8), "ab xd", "ab xcd", 0},
+      {extended(KeyCode::kF9), "ab xd", "ab xcd", 0},
+      {extended(KeyCode::kF10), "ab xd", "ab xcd", 0},
+      {extended(KeyCode::kF11), "ab xd", "ab xcd", 0},
+      {extended(KeyCode::kF12), "ab xd", "ab xcd", 0},
+      {extended(KeyCode::kUp), "ab xd", "ab xcd", 1},
+      {extended(KeyCode::kDown), "ab xd", "ab xcd", 1},
+      {extended(KeyCode::kCtrlHome), "ab xd", "ab xcd", 1},
+      {extended(KeyCode::kCtrlPageDown), "ab xd", "ab xcd", 1},
+      {byte(7), "ab xd", "ab xcd", 1},   // Ctrl+G
+      {byte(12), "ab xd", "ab xcd", 1},  // Ctrl+L
+      {byte(30), "ab xd", "ab xcd", 1},  // Ctrl+^
+      {byte(31), "ab xd", "ab xcd", 1},  // Ctrl+_
+      // Keys the table does not list: extended keys sound the bell, bytes are characters.
+      {extended(KeyCode::kPageUp), "ab xd", "ab xcd", 1},
+      {extended(KeyCode::kPageDown), "ab xd", "ab xcd", 1},
+      {extended(KeyCode::kShiftTab), "ab xd", "ab xcd", 1},
+      {extended(KeyCode::kOtherExtended), "ab xd", "ab xcd", 1},
+      {byte(1), "ab \x01x", "ab \x01xcd", 0},
+      {byte(25), "ab \x19x", "ab \x19xcd", 0},
+  };
+  for (const Case& c : cases) {
+    for (const bool after_insert : {false, true}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "key " << static_cast<int>(c.key.code) << " byte "
+                   << static_cast<int>(c.key.byte) << (after_insert ? " after Insert" : " alone"));
+      std::vector<Key> keys = Script({"ab cd", KeyCode::kLeft, KeyCode::kLeft});
+      if (after_insert) keys.push_back(Key::Extended(KeyCode::kInsert));
+      keys.push_back(c.key);
+      for (const Key key : Script({"x", kEnter}))
+        keys.push_back(key);
+      const char* expected = after_insert ? c.after_insert : c.alone;
+      if (expected == nullptr) {
+        EXPECT_THROW(EditWith(keys), runtime::Break);
+        continue;
+      }
+      const Edited edited = EditWith(keys);
+      EXPECT_EQ(edited.line, expected);
+      EXPECT_EQ(edited.bells, c.bells);
+    }
+  }
+  // Every row of the table has its case above.
+  for (const KeyRow& row : kKeyTable) {
+    const bool tested = std::any_of(std::begin(cases), std::end(cases),
+                                    [&](const Case& c) { return c.key == row.key; });
+    EXPECT_TRUE(tested) << "no case for the row of key " << static_cast<int>(row.key.code)
+                        << " byte " << static_cast<int>(row.key.byte);
   }
 }
 

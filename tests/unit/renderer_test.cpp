@@ -100,7 +100,7 @@ void FillWithEveryByte(Screen& screen, int salt) {
   for (int row = 1; row <= kScreenHeight; ++row) {
     for (int column = 1; column <= kScreenWidth; ++column) {
       const int n = (row - 1) * kScreenWidth + column - 1 + salt;
-      screen.set_colors(7, 0, static_cast<std::uint8_t>((n * 37) % 256));
+      screen.set_attribute(static_cast<std::uint8_t>((n * 37) % 256));
       screen.Set(row, column, static_cast<std::uint8_t>(n % 256));
     }
   }
@@ -387,7 +387,7 @@ TEST(Renderer, OnlyTheBottomRightCellIsWrittenWithAutowrapOff) {
     SCOPED_TRACE(size.rows);
     Console console;
     Renderer renderer(TerminalCaps::Fallback());
-    console.screen().set_colors(7, 0, 0x1E);
+    console.screen().set_attribute(0x1E);
     console.screen().Set(size.rows, 80, '#');
     const std::string bytes = renderer.Render(console.screen(), 0, size);
     EXPECT_NE(bytes.find("\x1b[?7l#\x1b[?7h"), std::string::npos);

@@ -72,28 +72,22 @@ TEST(WriteAll, OtherFailuresStopAndSayWhy) {
   }
 }
 
-TEST(FdSink, BuffersUntilCapacityOrFlush) {
+TEST(FdSink, WritesEachPieceAtOnceAndWhole) {
   ScriptedSystemCalls calls;
   calls.write_script = {-EINTR, 3};
-  {
-    FdSink sink(1, calls, 16);
-    sink.Write("0123456789");
-    EXPECT_EQ(calls.writes, 0) << "below capacity nothing is written";
-    sink.Write("abcdefghij");
-    EXPECT_EQ(calls.written, "0123456789abcdefghij");
-    sink.Write("tail");
-    sink.Flush();
-    EXPECT_EQ(calls.written, "0123456789abcdefghijtail");
-    sink.Write(" kept to the end");
-    EXPECT_FALSE(sink.failed());
-  }
-  EXPECT_EQ(calls.written, "0123456789abcdefghijtail kept to the end");
+  FdSink sink(1, calls);
+  sink.Write("0123456789");
+  EXPECT_EQ(calls.written, "0123456789") << "an interrupted and a short write are carried on";
+  sink.Write("");
+  sink.Write("tail");
+  EXPECT_EQ(calls.written, "0123456789tail");
+  EXPECT_FALSE(sink.failed());
 }
 
 TEST(FdSink, AFailedWriteIsReportedAndLaterBytesDropped) {
   ScriptedSystemCalls calls;
   calls.write_script = {-ENOSPC};
-  FdSink sink(1, calls, 4);
+  FdSink sink(1, calls);
   sink.Write("full disk");
   EXPECT_TRUE(sink.failed());
   sink.Write("more");
@@ -238,7 +232,7 @@ TEST(FdSink, BytesThatGaveWayToAStopAreDroppedButAreNoFailure) {
   const TestStop stop(stop_pipe.fds[0], Deadline::After(Milliseconds(20)));
   TestPipe output;
   output.Fill();
-  FdSink sink(output.fds[1], PosixSystemCalls(), 16, {.stop = &stop});
+  FdSink sink(output.fds[1], PosixSystemCalls(), {.stop = &stop});
   sink.Write("the last screen, nowhere to go");
   EXPECT_FALSE(sink.failed());
   EXPECT_EQ(sink.error(), 0);
