@@ -1,0 +1,131 @@
+// The page: the program's screen, its keys, the printer pane, and one run after another.
+// Each wait of the program for a key suspends it (the page's event loop goes on) until the
+// next event below arrives.
+import { PrinterPane } from './printer.js';
+import { Screen } from './screen.js';
+import { translateKey, translatePaste } from './keys.js';
+
+// An event for the program is one number: its kind in the top byte (web/js_bridge.cpp).
+const KIND = { key: 0, char: 1, break: 2, pause: 3, printer: 4 };
+const KIND_SHIFT = 24;
+// The bell shows as a short flash of the screen's frame.
+const BELL_FLASH_MS = 120;
+
+const message = document.getElementById('message');
+
+function fail(text) {
+  message.textContent = text;
+  message.hidden = false;
+}
+
+async function start() {
+  if (typeof WebAssembly !== 'object' || typeof globalThis.createVardeln !== 'function') {
+    fail('vardeln needs a browser with WebAssembly; this one has none, or has it switched off.');
+    return;
+  }
+  const screenElement = document.getElementById('screen');
+  const screen = new Screen(screenElement);
+  const printer = new PrinterPane({
+    text: document.getElementById('printer-text'),
+    state: document.getElementById('printer-state'),
+    printButton: document.getElementById('printer-print'),
+    saveButton: document.getElementById('printer-save'),
+    clearButton: document.getElementById('printer-clear'),
+  });
+
+  const events = [];
+  let resume = null;
+  const deliver = (code) => {
+    events.push(code);
+    if (resume) {
+      const go = resume;
+      resume = null;
+      go();
+    }
+  };
+
+  const host = {
+    waitForEvent(go) {
+      if (events.length > 0) go();
+      else resume = go;
+    },
+    takeEvent: () => (events.length > 0 ? events.shift() : -1),
+    writeScreen: (bytes) => screen.write(bytes),
+    writePrinter: (bytes) => printer.append(bytes),
+    showPrinterEcho: (on) => printer.showEcho(on),
+  };
+  const vardeln = await globalThis.createVardeln({ vardelnHost: host });
+  const keyCodes = new Map();
+  const keyCode = (name) => {
+    if (!keyCodes.has(name)) keyCodes.set(name, vardeln.ccall('vardeln_key_code', 'number',
+      ['string'], [name]));
+    return keyCodes.get(name);
+  };
+  for (const name of ['Left', 'Right', 'Up', 'Down', 'Home', 'End', 'Insert', 'Delete',
+    'PageUp', 'PageDown', 'CtrlLeft', 'CtrlRight', 'CtrlHome', 'CtrlEnd', 'CtrlPageDown',
+    'ShiftTab', 'OtherExtended', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10',
+    'F11', 'F12']) {
+    keyCode(name);
+  }
+  const send = (event) => {
+    if (event.kind === 'key') deliver((KIND.key << KIND_SHIFT) | keyCode(event.name));
+    else if (event.kind === 'char') deliver((KIND.char << KIND_SHIFT) | event.codePoint);
+    else deliver(KIND[event.kind] << KIND_SHIFT);
+  };
+
+  const terminalElement = screen.terminal.element;
+  terminalElement.addEventListener('keydown', (e) => {
+    const event = translateKey(e);
+    if (!event) return;
+    e.preventDefault();
+    e.stopPropagation();
+    send(event);
+  }, true);
+  terminalElement.addEventListener('paste', (e) => {
+    e.preventDefault();
+    e.stopPropagation();
+    for (const event of translatePaste(e.clipboardData.getData('text/plain'))) send(event);
+  }, true);
+  // The print dialog of Ctrl+P is suppressed also when the pane's buttons have the focus:
+  // printing goes through the pane's own button.
+  window.addEventListener('keydown', (e) => {
+    if (e.ctrlKey && !e.altKey && (e.key === 'p' || e.key === 'P')) e.preventDefault();
+  });
+  screen.terminal.onBell(() => {
+    screenElement.classList.add('bell');
+    setTimeout(() => screenElement.classList.remove('bell'), BELL_FLASH_MS);
+  });
+
+  const fit = () => screen.fit();
+  let fitPending = false;
+  window.addEventListener('resize', () => {
+    if (fitPending) return;
+    fitPending = true;
+    requestAnimationFrame(() => {
+      fitPending = false;
+      fit();
+    });
+  });
+  await document.fonts.ready;
+  fit();
+
+  window.vardeln = {
+    screenText: () => screen.text(),
+    cursor: () => screen.cursor(),
+    printed: () => printer.contents,
+    // Resolves once the emulator shows everything the program has written.
+    settled: () => screen.settled(),
+    runs: 0,
+  };
+  message.hidden = true;
+  screen.focus();
+  for (;;) {
+    window.vardeln.runs += 1;
+    await vardeln.ccall('vardeln_run_page', null, [], [], { async: true });
+  }
+}
+
+start().catch((error) => {
+  fail(`vardeln could not start: ${error && error.message ? error.message : error}`);
+  throw error;
+});

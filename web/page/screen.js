@@ -1,0 +1,122 @@
+// The program's 80 x 25 screen in the terminal emulator: the PC text colours, a monospace
+// font of the user's machine, scaled to fit the window, and what the tests read back (the
+// screen's text as shown and the cursor).
+import { Terminal } from './xterm/xterm.mjs';
+
+export const COLUMNS = 80;
+export const ROWS = 25;
+
+// The 16 PC text colours in the terminal's ANSI order (the program's renderer maps PC colour
+// numbers onto ANSI ones: blue is ANSI 4, brown ANSI 3, ...).
+const PC_THEME = {
+  background: '#000000',
+  foreground: '#aaaaaa',
+  cursor: '#aaaaaa',
+  cursorAccent: '#000000',
+  black: '#000000',
+  red: '#aa0000',
+  green: '#00aa00',
+  yellow: '#aa5500',
+  blue: '#0000aa',
+  magenta: '#aa00aa',
+  cyan: '#00aaaa',
+  white: '#aaaaaa',
+  brightBlack: '#555555',
+  brightRed: '#ff5555',
+  brightGreen: '#55ff55',
+  brightYellow: '#ffff55',
+  brightBlue: '#5555ff',
+  brightMagenta: '#ff55ff',
+  brightCyan: '#55ffff',
+  brightWhite: '#ffffff',
+};
+
+const FONT = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, "Liberation Mono", Menlo, ' +
+  '"Courier New", monospace';
+const SMALLEST_FONT = 6;
+const FRAME = 16;
+
+export class Screen {
+  constructor(container) {
+    this.container = container;
+    this.cursorShown = false;
+    this.terminal = new Terminal({
+      cols: COLUMNS,
+      rows: ROWS,
+      fontFamily: FONT,
+      fontSize: 16,
+      lineHeight: 1,
+      letterSpacing: 0,
+      theme: PC_THEME,
+      cursorBlink: true,
+      cursorStyle: 'underline',
+      cursorInactiveStyle: 'outline',
+      scrollback: 0,
+      screenReaderMode: true,
+      allowProposedApi: false,
+      drawBoldTextInBrightColors: false,
+    });
+    this.terminal.open(container);
+    // The line editor's keys are the page's business (keys.js), not the emulator's.
+    this.terminal.attachCustomKeyEventHandler(() => false);
+    // Whether the program shows its cursor (DECTCEM), watched without taking the sequence.
+    const watchCursor = (shown) => (params) => {
+      if (params.includes(25)) this.cursorShown = shown;
+      return false;
+    };
+    this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'h' }, watchCursor(true));
+    this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'l' }, watchCursor(false));
+    this.pending = [];
+  }
+
+  write(bytes) {
+    this.terminal.write(bytes);
+  }
+
+  // Resolves once everything written so far is on the emulator's screen.
+  settled() {
+    return new Promise((resolve) => this.terminal.write('', resolve));
+  }
+
+  focus() {
+    this.terminal.focus();
+  }
+
+  // The largest font size at which the whole screen fits the container.
+  fit() {
+    const box = this.container.getBoundingClientRect();
+    // The emulator's own padding and outline (style.css) around the cells.
+    const available = { width: box.width - FRAME, height: box.height - FRAME };
+    const screen = this.terminal.element.querySelector('.xterm-screen');
+    if (!screen || available.width <= 0 || available.height <= 0) return;
+    let size = this.terminal.options.fontSize;
+    for (let pass = 0; pass < 4; pass++) {
+      const shown = screen.getBoundingClientRect();
+      if (shown.width <= 0 || shown.height <= 0) return;
+      const scale = Math.min(available.width / shown.width, available.height / shown.height);
+      const next = Math.max(SMALLEST_FONT, Math.floor(size * scale * 10) / 10);
+      const fits = scale >= 1;
+      if (fits && next - size < 0.5) return;
+      if (next === size) return;
+      size = next;
+      this.terminal.options.fontSize = size;
+    }
+  }
+
+  // 25 strings of 80 characters, the screen as the emulator shows it.
+  text() {
+    const buffer = this.terminal.buffer.active;
+    const rows = [];
+    for (let row = 0; row < ROWS; row++) {
+      const line = buffer.getLine(buffer.viewportY + row);
+      rows.push((line ? line.translateToString(false, 0, COLUMNS) : '').padEnd(COLUMNS, ' '));
+    }
+    return rows;
+  }
+
+  // 1-based, as the program counts.
+  cursor() {
+    const buffer = this.terminal.buffer.active;
+    return { row: buffer.cursorY + 1, column: buffer.cursorX + 1, visible: this.cursorShown };
+  }
+}
