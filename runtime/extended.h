@@ -211,7 +211,7 @@ inline Single Store(Extended value) {
   }
   if (exponent > 254) extended_detail::ThrowOverflow();
   return BitCast<Single>(static_cast<std::uint32_t>((value.negative() ? 0x80000000U : 0U) |
-                                                          (exponent << 23) | (kept & 0x7FFFFFU)));
+                                                    (exponent << 23) | (kept & 0x7FFFFFU)));
 }
 
 // Store(Extended(a) + Extended(b)) of two singles, as the program's loop counters form it.

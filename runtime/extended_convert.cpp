@@ -46,8 +46,7 @@ Single extended_detail::StoreAnyMagnitude(Extended value) {
   const ExactValue v = Decompose(value);
   const Rounded r = RoundToFormat({v.negative, v.exponent, v.significand, false}, kSingleFormat);
   if (r.overflow) throw Fault(kOverflow);
-  return BitCast<Single>(
-      static_cast<std::uint32_t>(Encode(r, 23, 8, kSingleFormat.min_exponent)));
+  return BitCast<Single>(static_cast<std::uint32_t>(Encode(r, 23, 8, kSingleFormat.min_exponent)));
 }
 
 std::uint64_t DoubleBits(Extended value) {
