@@ -26,7 +26,7 @@ CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDeb
 
 .PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
   man-lint format format-check clean deps test-clang cross-check soak-pty \
-  test-numbers-long web test-web serve-web
+  test-numbers-long web test-web serve-web screenshot
 
 all: $(BUILD)/vardeln
 
@@ -171,6 +171,13 @@ web:
 test-web: all web
 	tools/compare-runs --keep $(WEB_BUILD)-compare-failures $(BUILD)/vardeln \
 	  "node $(WEB_BUILD)/vardeln-node.js"
+	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
+	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens
+
+# docs/browser.png: the page after the README's first worked example.
+screenshot: all web
+	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
+	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens --screenshot docs/browser.png
 
 # Serves build-web/ on 127.0.0.1 (WEB_PORT) until interrupted.
 serve-web: web

@@ -24,7 +24,14 @@ async function start() {
     return;
   }
   const screenElement = document.getElementById('screen');
-  const screen = new Screen(screenElement);
+  const programElement = screenElement.parentElement;
+  const keysElement = document.getElementById('keys');
+  // The screen takes what the program's column leaves beside the key line.
+  const room = () => {
+    const box = programElement.getBoundingClientRect();
+    return { width: box.width, height: box.height - keysElement.getBoundingClientRect().height - 8 };
+  };
+  const screen = new Screen(screenElement, room);
   const printer = new PrinterPane({
     text: document.getElementById('printer-text'),
     state: document.getElementById('printer-state'),
@@ -113,8 +120,11 @@ async function start() {
     screenText: () => screen.text(),
     cursor: () => screen.cursor(),
     printed: () => printer.contents,
+    colors: () => screen.colors(),
     // Resolves once the emulator shows everything the program has written.
     settled: () => screen.settled(),
+    // True while the program waits for the page's next event and none is queued.
+    waiting: () => resume !== null && events.length === 0,
     runs: 0,
   };
   message.hidden = true;

@@ -37,8 +37,10 @@ const SMALLEST_FONT = 6;
 const FRAME = 16;
 
 export class Screen {
-  constructor(container) {
+  // `container` holds the emulator; `room` gives the { width, height } it may take.
+  constructor(container, room) {
     this.container = container;
+    this.room = room;
     this.cursorShown = false;
     this.terminal = new Terminal({
       cols: COLUMNS,
@@ -84,7 +86,7 @@ export class Screen {
 
   // The largest font size at which the whole screen fits the container.
   fit() {
-    const box = this.container.getBoundingClientRect();
+    const box = this.room();
     // The emulator's own padding and outline (style.css) around the cells.
     const available = { width: box.width - FRAME, height: box.height - FRAME };
     const screen = this.terminal.element.querySelector('.xterm-screen');
@@ -101,6 +103,26 @@ export class Screen {
       size = next;
       this.terminal.options.fontSize = size;
     }
+  }
+
+  // Each row's cells' colours, as tests/web/native_screens.cpp gives the native program's:
+  // the foreground's and the background's palette index in hexadecimal, "-" for the default.
+  colors() {
+    const buffer = this.terminal.buffer.active;
+    const digit = (isDefault, isPalette, color) =>
+      isDefault ? '-' : isPalette ? '0123456789abcdef'[color & 15] : '?';
+    const rows = [];
+    for (let row = 0; row < ROWS; row++) {
+      const line = buffer.getLine(buffer.viewportY + row);
+      let text = '';
+      for (let column = 0; column < COLUMNS; column++) {
+        const cell = line.getCell(column);
+        text += digit(cell.isFgDefault(), cell.isFgPalette(), cell.getFgColor());
+        text += digit(cell.isBgDefault(), cell.isBgPalette(), cell.getBgColor());
+      }
+      rows.push(text);
+    }
+    return rows;
   }
 
   // 25 strings of 80 characters, the screen as the emulator shows it.
