@@ -26,7 +26,7 @@ CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDeb
 
 .PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
   man-lint format format-check clean deps test-clang cross-check soak-pty \
-  test-numbers-long web test-web serve-web screenshot
+  test-numbers-long web test-web serve-web bench-web screenshot
 
 all: $(BUILD)/vardeln
 
@@ -178,6 +178,11 @@ test-web: all web
 screenshot: all web
 	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
 	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens --screenshot docs/browser.png
+
+# Transfer size, start-up, key-to-screen and idle figures of the page in headless chromium,
+# and a batch of designs under node against the native program, each beside its target.
+bench-web: all web
+	node tests/web/bench_web.mjs $(WEB_BUILD) $(BUILD)/vardeln
 
 # Serves build-web/ on 127.0.0.1 (WEB_PORT) until interrupted.
 serve-web: web

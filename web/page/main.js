@@ -51,8 +51,15 @@ async function start() {
     }
   };
 
+  let firstWait = true;
   const host = {
     waitForEvent(go) {
+      if (firstWait) {
+        firstWait = false;
+        screen.settled().then(() => window.vardeln.rendered()).then((at) => {
+          window.vardeln.firstScreenAt = at;
+        });
+      }
       if (events.length > 0) go();
       else resume = go;
     },
@@ -126,7 +133,18 @@ async function start() {
     // True while the program waits for the page's next event and none is queued.
     waiting: () => resume !== null && events.length === 0,
     runs: 0,
+    // Resolves with the time (performance.now()) at which the emulator next draws.
+    rendered: () => new Promise((resolve) => {
+      const once = screen.terminal.onRender(() => {
+        once.dispose();
+        resolve(performance.now());
+      });
+    }),
+    // When the first screen was complete on the page: the program waited for its first key
+    // and the emulator had drawn what it wrote (milliseconds from the navigation's start).
+    firstScreenAt: null,
   };
+
   message.hidden = true;
   screen.focus();
   for (;;) {

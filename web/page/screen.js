@@ -34,6 +34,7 @@ const PC_THEME = {
 const FONT = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, "Liberation Mono", Menlo, ' +
   '"Courier New", monospace';
 const SMALLEST_FONT = 6;
+const BLINK_MS = 530;
 const FRAME = 16;
 
 export class Screen {
@@ -50,7 +51,9 @@ export class Screen {
       lineHeight: 1,
       letterSpacing: 0,
       theme: PC_THEME,
-      cursorBlink: true,
+      // The emulator's own blinking is a CSS animation that redraws every frame; the page
+      // blinks the cursor itself (blink below), two style changes a second.
+      cursorBlink: false,
       cursorStyle: 'underline',
       cursorInactiveStyle: 'outline',
       scrollback: 0,
@@ -68,7 +71,30 @@ export class Screen {
     };
     this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'h' }, watchCursor(true));
     this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'l' }, watchCursor(false));
-    this.pending = [];
+    // The program's cursor shapes (DECSCUSR) with the page's own blinking, not the emulator's.
+    this.terminal.parser.registerCsiHandler({ intermediates: ' ', final: 'q' }, (params) => {
+      const shape = typeof params[0] === 'number' ? params[0] : 0;
+      this.terminal.options.cursorStyle = shape === 1 || shape === 2 ? 'block'
+        : shape === 5 || shape === 6 ? 'bar' : 'underline';
+      return true;
+    });
+    this.blink();
+  }
+
+  // The cursor blinks while the page is shown; each change of the text shows it at once.
+  blink() {
+    let timer = null;
+    const on = () => this.container.classList.remove('cursor-off');
+    const start = () => {
+      on();
+      clearInterval(timer);
+      timer = document.hidden ? null : setInterval(() => {
+        this.container.classList.toggle('cursor-off');
+      }, BLINK_MS);
+    };
+    document.addEventListener('visibilitychange', start);
+    this.terminal.onWriteParsed(start);
+    start();
   }
 
   write(bytes) {
