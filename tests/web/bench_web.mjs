@@ -32,37 +32,49 @@ function info(name, value, unit, note = '') {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const quantile = (values, q) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) * q)];
 
-// Processor time (user + system) of a process and its descendants, in seconds.
-function cpuSeconds(pid) {
-  const tick = Number(execFileSync('getconf', ['CLK_TCK']).toString());
-  const children = new Map();
+// Processor time (user + system) in clock ticks of a process and each of its descendants.
+function processTicks(root) {
+  const parents = new Map();
+  const ticks = new Map();
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const parent = Number(fields[1]);
-      if (!children.has(parent)) children.set(parent, []);
-      children.get(parent).push({ pid: Number(entry), ticks: Number(fields[11]) + Number(fields[12]) });
+      parents.set(Number(entry), Number(fields[1]));
+      ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
     } catch {
       // gone meanwhile
     }
   }
-  let total = 0;
-  const visit = (p) => {
-    for (const child of children.get(p) || []) {
-      total += child.ticks;
-      visit(child.pid);
+  const ours = new Map();
+  for (const [pid, count] of ticks) {
+    for (let p = pid; p > 1; p = parents.get(p) ?? 0) {
+      if (p === root) {
+        ours.set(pid, count);
+        break;
+      }
     }
-  };
-  try {
-    const own = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-    const fields = own.slice(own.lastIndexOf(')') + 2).split(' ');
-    total += Number(fields[11]) + Number(fields[12]);
-  } catch {
-    return NaN;
   }
-  visit(pid);
+  return ours;
+}
+
+// Seconds of processor time that the processes alive at both snapshots took in between,
+// all of them or those whose command line holds `only`.
+function cpuSecondsBetween(before, after, only = '') {
+  const tick = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+  let total = 0;
+  for (const [pid, count] of after) {
+    if (!before.has(pid)) continue;
+    if (only) {
+      try {
+        if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(only)) continue;
+      } catch {
+        continue;
+      }
+    }
+    total += count - before.get(pid);
+  }
   return total / tick;
 }
 
@@ -140,15 +152,17 @@ const page = await openPage(browser, url);
   await page.bringToFront();
   await page.keyboard.press('Escape');
   await new Promise((resolve) => setTimeout(resolve, 500));
-  const before = cpuSeconds(pid);
+  const before = processTicks(pid);
   const metricsBefore = await page.metrics();
   await new Promise((resolve) => setTimeout(resolve, IDLE_SECONDS * 1000));
-  const after = cpuSeconds(pid);
+  const after = processTicks(pid);
   const metricsAfter = await page.metrics();
-  const share = ((after - before) / IDLE_SECONDS) * 100;
+  const share = (cpuSecondsBetween(before, after) / IDLE_SECONDS) * 100;
+  const renderer = (cpuSecondsBetween(before, after, '--type=renderer') / IDLE_SECONDS) * 100;
   const pageShare = ((metricsAfter.TaskDuration - metricsBefore.TaskDuration) / IDLE_SECONDS) * 100;
-  figure(`processor time waiting ${IDLE_SECONDS} s, the page`, pageShare, '%', '<', 1,
-    'of one core: the page\'s main thread (TaskDuration)');
+  figure(`processor time waiting ${IDLE_SECONDS} s, the page`, renderer, '%', '<', 1,
+    'of one core: the page\'s renderer process');
+  info('  its main thread', pageShare.toFixed(2), '%', 'the renderer\'s TaskDuration');
   info('  the whole browser', share.toFixed(2), '%', 'every chromium process, headless');
 }
 await page.close();

@@ -120,6 +120,9 @@ const cases = {
     const page = await sameAsNative(check, PERFORATED);
     check.true((await screenText(page)).some((row) => row.includes('Required Cavity Depth =  2.060154')),
       'the depth 2.060154 is shown');
+    // Colour 2 on 0 is the PC's green on black.
+    const green = await page.$eval('.xterm-rows .xterm-fg-2', (e) => getComputedStyle(e).color);
+    check.equal(green, 'rgb(0, 170, 0)', 'the PC green');
     await page.close();
   },
 
@@ -271,6 +274,18 @@ const cases = {
       check.true(box.right - box.left > width * 0.5, `the screen fills ${width} x ${height}`);
       check.equal(await screenText(page), before, `the same screen at ${width} x ${height}`);
     }
+    await page.close();
+  },
+
+  async 'a browser without WebAssembly gets a sentence, not a blank page'(check) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      delete globalThis.WebAssembly;
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => document.getElementById('message').textContent.includes('WebAssembly'));
+    const message = await page.$eval('#message', (e) => ({ text: e.textContent, shown: !e.hidden }));
+    check.true(message.shown && /needs a browser with WebAssembly/.test(message.text), message.text);
     await page.close();
   },
 

@@ -52,6 +52,12 @@ const ALT_FOR_CTRL = { t: 20, w: 23 };
 
 const OTHER = { kind: 'key', name: 'OtherExtended' };
 
+// Every extended key's name that translateKey gives.
+export const EXTENDED_KEY_NAMES = [...new Set([
+  ...Object.values(PLAIN), ...Object.values(WITH_CTRL), OTHER,
+].filter((event) => event.kind === 'key').map((event) => event.name)
+  .concat(['ShiftTab'], Array.from({ length: 12 }, (_, i) => `F${i + 1}`)))];
+
 function singleCharacter(key) {
   const codePoints = [...key];
   return codePoints.length === 1 ? codePoints[0].codePointAt(0) : null;

@@ -3,7 +3,7 @@
 // next event below arrives.
 import { PrinterPane } from './printer.js';
 import { Screen } from './screen.js';
-import { translateKey, translatePaste } from './keys.js';
+import { EXTENDED_KEY_NAMES, translateKey, translatePaste } from './keys.js';
 
 // An event for the program is one number: its kind in the top byte (web/js_bridge.cpp).
 const KIND = { key: 0, char: 1, break: 2, pause: 3, printer: 4 };
@@ -23,23 +23,6 @@ async function start() {
     fail('vardeln needs a browser with WebAssembly; this one has none, or has it switched off.');
     return;
   }
-  const screenElement = document.getElementById('screen');
-  const programElement = screenElement.parentElement;
-  const keysElement = document.getElementById('keys');
-  // The screen takes what the program's column leaves beside the key line.
-  const room = () => {
-    const box = programElement.getBoundingClientRect();
-    return { width: box.width, height: box.height - keysElement.getBoundingClientRect().height - 8 };
-  };
-  const screen = new Screen(screenElement, room);
-  const printer = new PrinterPane({
-    text: document.getElementById('printer-text'),
-    state: document.getElementById('printer-state'),
-    printButton: document.getElementById('printer-print'),
-    saveButton: document.getElementById('printer-save'),
-    clearButton: document.getElementById('printer-clear'),
-  });
-
   const events = [];
   let resume = null;
   const deliver = (code) => {
@@ -52,6 +35,9 @@ async function start() {
   };
 
   let firstWait = true;
+  // The screen and the pane, made below; the program calls these only once it runs.
+  let screen = null;
+  let printer = null;
   const host = {
     waitForEvent(go) {
       if (firstWait) {
@@ -68,19 +54,31 @@ async function start() {
     writePrinter: (bytes) => printer.append(bytes),
     showPrinterEcho: (on) => printer.showEcho(on),
   };
-  const vardeln = await globalThis.createVardeln({ vardelnHost: host });
-  const keyCodes = new Map();
-  const keyCode = (name) => {
-    if (!keyCodes.has(name)) keyCodes.set(name, vardeln.ccall('vardeln_key_code', 'number',
-      ['string'], [name]));
-    return keyCodes.get(name);
+  // The program compiles while the page sets up its screen.
+  const loading = globalThis.createVardeln({ vardelnHost: host });
+  const screenElement = document.getElementById('screen');
+  const programElement = screenElement.parentElement;
+  const keysElement = document.getElementById('keys');
+  // The screen takes what the program's column leaves beside the key line.
+  const room = () => {
+    const box = programElement.getBoundingClientRect();
+    return { width: box.width, height: box.height - keysElement.getBoundingClientRect().height - 8 };
   };
-  for (const name of ['Left', 'Right', 'Up', 'Down', 'Home', 'End', 'Insert', 'Delete',
-    'PageUp', 'PageDown', 'CtrlLeft', 'CtrlRight', 'CtrlHome', 'CtrlEnd', 'CtrlPageDown',
-    'ShiftTab', 'OtherExtended', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10',
-    'F11', 'F12']) {
-    keyCode(name);
-  }
+  screen = new Screen(screenElement, room);
+  printer = new PrinterPane({
+    text: document.getElementById('printer-text'),
+    state: document.getElementById('printer-state'),
+    printButton: document.getElementById('printer-print'),
+    saveButton: document.getElementById('printer-save'),
+    clearButton: document.getElementById('printer-clear'),
+  });
+
+  const vardeln = await loading;
+  // The program's key codes by name, asked once before it runs (not while it waits).
+  const keyCodes = new Map(EXTENDED_KEY_NAMES.map((name) =>
+    [name, vardeln.ccall('vardeln_key_code', 'number', ['string'], [name])]));
+  if ([...keyCodes.values()].includes(-1)) throw new Error('a key name the program lacks');
+  const keyCode = (name) => keyCodes.get(name);
   const send = (event) => {
     if (event.kind === 'key') deliver((KIND.key << KIND_SHIFT) | keyCode(event.name));
     else if (event.kind === 'char') deliver((KIND.char << KIND_SHIFT) | event.codePoint);

@@ -31,6 +31,11 @@ const PC_THEME = {
   brightWhite: '#ffffff',
 };
 
+// The palette by index, for the cursor's colour.
+const PALETTE = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
+  'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
+  'brightCyan', 'brightWhite'].map((name) => PC_THEME[name]);
+
 const FONT = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, "Liberation Mono", Menlo, ' +
   '"Courier New", monospace';
 const SMALLEST_FONT = 6;
@@ -51,11 +56,9 @@ export class Screen {
       lineHeight: 1,
       letterSpacing: 0,
       theme: PC_THEME,
-      // The emulator's own blinking is a CSS animation that redraws every frame; the page
-      // blinks the cursor itself (blink below), two style changes a second.
+      // The page draws the cursor itself (the emulator's is never shown): its blinking is
+      // a CSS animation that redraws the whole screen every frame.
       cursorBlink: false,
-      cursorStyle: 'underline',
-      cursorInactiveStyle: 'outline',
       scrollback: 0,
       screenReaderMode: true,
       allowProposedApi: false,
@@ -64,36 +67,70 @@ export class Screen {
     this.terminal.open(container);
     // The line editor's keys are the page's business (keys.js), not the emulator's.
     this.terminal.attachCustomKeyEventHandler(() => false);
-    // Whether the program shows its cursor (DECTCEM), watched without taking the sequence.
+    // The program's cursor: shown or hidden (DECTCEM) and its shape (DECSCUSR), drawn by
+    // the page; the emulator keeps its own hidden.
+    this.cursorShape = 'underline';
     const watchCursor = (shown) => (params) => {
-      if (params.includes(25)) this.cursorShown = shown;
-      return false;
+      if (params.length !== 1 || params[0] !== 25) return false;
+      this.cursorShown = shown;
+      return true;
     };
     this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'h' }, watchCursor(true));
     this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'l' }, watchCursor(false));
-    // The program's cursor shapes (DECSCUSR) with the page's own blinking, not the emulator's.
     this.terminal.parser.registerCsiHandler({ intermediates: ' ', final: 'q' }, (params) => {
       const shape = typeof params[0] === 'number' ? params[0] : 0;
-      this.terminal.options.cursorStyle = shape === 1 || shape === 2 ? 'block'
-        : shape === 5 || shape === 6 ? 'bar' : 'underline';
+      this.cursorShape = shape === 1 || shape === 2 ? 'half-block' : 'underline';
       return true;
     });
+    this.terminal.write('\x1b[?25l');
+    this.cursorElement = document.createElement('div');
+    this.cursorElement.className = 'page-cursor';
+    this.terminal.element.querySelector('.xterm-screen').appendChild(this.cursorElement);
     this.blink();
   }
 
+  // Puts the page's cursor on the program's cursor cell, in that cell's colour.
+  placeCursor() {
+    const style = this.cursorElement.style;
+    if (!this.cursorShown) {
+      style.display = 'none';
+      return;
+    }
+    const screen = this.cursorElement.parentElement.getBoundingClientRect();
+    const width = screen.width / COLUMNS;
+    const height = screen.height / ROWS;
+    const buffer = this.terminal.buffer.active;
+    const column = Math.min(buffer.cursorX, COLUMNS - 1);
+    const cell = buffer.getLine(buffer.viewportY + buffer.cursorY)?.getCell(column);
+    const color = cell && cell.isFgPalette() ? PALETTE[cell.getFgColor() & 15] : PC_THEME.foreground;
+    const part = this.cursorShape === 'half-block' ? 0.5 : 0.15;
+    style.display = 'block';
+    style.left = `${column * width}px`;
+    style.top = `${(buffer.cursorY + 1 - part) * height}px`;
+    style.width = `${width}px`;
+    style.height = `${Math.max(2, part * height)}px`;
+    style.backgroundColor = color;
+  }
+
   // The cursor blinks while the page is shown; each change of the text shows it at once.
+  // Only the cursor's own small layer changes.
   blink() {
     let timer = null;
-    const on = () => this.container.classList.remove('cursor-off');
+    let off = false;
     const start = () => {
-      on();
+      this.placeCursor();
+      off = false;
+      this.cursorElement.style.visibility = 'visible';
       clearInterval(timer);
       timer = document.hidden ? null : setInterval(() => {
-        this.container.classList.toggle('cursor-off');
+        off = !off;
+        this.cursorElement.style.visibility = off ? 'hidden' : 'visible';
       }, BLINK_MS);
     };
+    this.restartBlink = start;
     document.addEventListener('visibilitychange', start);
     this.terminal.onWriteParsed(start);
+    this.terminal.onRender(() => this.placeCursor());
     start();
   }
 
@@ -129,6 +166,7 @@ export class Screen {
       size = next;
       this.terminal.options.fontSize = size;
     }
+    this.placeCursor();
   }
 
   // Each row's cells' colours, as tests/web/native_screens.cpp gives the native program's:
