@@ -70,10 +70,11 @@ export class Screen {
     // The program's cursor: shown or hidden (DECTCEM) and its shape (DECSCUSR), drawn by
     // the page; the emulator keeps its own hidden.
     this.cursorShape = 'underline';
+    // Hiding goes on to the emulator as well, showing does not.
     const watchCursor = (shown) => (params) => {
       if (params.length !== 1 || params[0] !== 25) return false;
       this.cursorShown = shown;
-      return true;
+      return shown;
     };
     this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'h' }, watchCursor(true));
     this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'l' }, watchCursor(false));
