@@ -162,7 +162,7 @@ web:
 	cp $(WEB_CMAKE_BUILD)/web/vardeln.js $(WEB_CMAKE_BUILD)/web/vardeln.wasm $(WEB_BUILD)/
 	cp web/node_entry.js $(WEB_BUILD)/vardeln-node.js
 	cp web/page/index.html web/page/*.js web/page/*.css $(WEB_BUILD)/
-	sed '/^\/\/# sourceMappingURL=/d' $(XTERM)/lib/xterm.mjs > $(WEB_BUILD)/xterm/xterm.mjs
+	sed '/^\/\/# sourceMappingURL=/d' $(XTERM)/lib/xterm.mjs > $(WEB_BUILD)/xterm/xterm.js
 	cp $(XTERM)/css/xterm.css $(WEB_BUILD)/xterm/
 	cp $(XTERM)/LICENSE $(WEB_BUILD)/xterm/LICENSE.txt
 

@@ -1,7 +1,7 @@
 // The program's 80 x 25 screen in the terminal emulator: the PC text colours, a monospace
 // font of the user's machine, scaled to fit the window, and what the tests read back (the
 // screen's text as shown and the cursor).
-import { Terminal } from './xterm/xterm.mjs';
+import { Terminal } from './xterm/xterm.js';
 
 export const COLUMNS = 80;
 export const ROWS = 25;
