@@ -165,12 +165,38 @@ const cases = {
     await chord(page, 'Alt', 't');
     check.equal((await screenText(page))[24].trim(), '', 'Alt+T again hides it');
     const before = await screenText(page);
-    await press(page, 'F1', 'ArrowUp', 'F12');
-    check.equal(await screenText(page), before, 'F1, Up and F12 change nothing');
+    await page.evaluate(() => {
+      window.bells = 0;
+      new MutationObserver(() => {
+        if (document.getElementById('screen').classList.contains('bell')) window.bells++;
+      }).observe(document.getElementById('screen'), { attributes: true });
+    });
+    await press(page, 'F1', 'F12');
+    check.equal(await page.evaluate(() => window.bells), 0, 'F1 and F12 are silent');
+    await press(page, 'ArrowUp');
+    await page.waitForFunction(() => window.bells === 1, { timeout: 2000 }).catch(() => {});
+    check.equal(await page.evaluate(() => window.bells), 1, 'Up flashes the bell');
+    check.equal(await screenText(page), before, 'F1, F12 and Up change nothing');
     await page.keyboard.type('440');
     await press(page, 'Enter');
     check.true((await screenText(page))[3].includes('Please Choose'), 'Enter accepts: the menu follows');
     check.equal((await screenText(page))[1].slice(27, 51), 'Resonant Frequency? 440 ', 'the accepted line');
+    await page.close();
+  },
+
+  async 'pasted text is typed ahead'(check) {
+    const page = await openPage();
+    await typeEntries(page, ['', '']);
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', '440\r\n1\r\n');
+      document.querySelector('.xterm-helper-textarea').dispatchEvent(
+        new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    await settle(page);
+    const rows = await screenText(page);
+    check.equal(rows[1].slice(27, 51), 'Resonant Frequency? 440 ', 'the frequency');
+    check.true(rows.some((row) => row.includes('PERFORATED PANELS')), 'the choice 1 too');
     await page.close();
   },
 
