@@ -200,6 +200,26 @@ const cases = {
     await page.close();
   },
 
+  async 'a touch screen keyboard types through input events'(check) {
+    const page = await openPage();
+    await typeEntries(page, ['', '']);
+    await page.evaluate(() => {
+      const area = document.querySelector('.xterm-helper-textarea');
+      const input = (inputType, data) => area.dispatchEvent(
+        new InputEvent('beforeinput', { inputType, data, bubbles: true, cancelable: true }));
+      input('insertText', '45');
+      input('deleteContentBackward', null);
+      input('insertText', '0');
+      area.dispatchEvent(new CompositionEvent('compositionend', { data: '0', bubbles: true }));
+      input('insertLineBreak', null);
+    });
+    await settle(page);
+    const rows = await screenText(page);
+    check.equal(rows[1].slice(27, 51), 'Resonant Frequency? 400 ', 'the frequency');
+    check.true(rows[3].includes('Please Choose'), 'the line break is Enter');
+    await page.close();
+  },
+
   async 'a refused entry: Redo from start'(check) {
     const page = await openPage();
     await typeEntries(page, ['', '', '12abc']);

@@ -122,3 +122,23 @@ export function translatePaste(text) {
   }
   return events;
 }
+
+// What an input event types (a touch screen's keyboard sends text, line breaks and deletions
+// as input events): the program's keys, or null for one that is not the program's (the text
+// of an input method while it composes comes whole at its end).
+export function inputEvents(e) {
+  if (e.isComposing || e.inputType === 'insertCompositionText') return null;
+  switch (e.inputType) {
+    case 'insertText':
+      return e.data ? translatePaste(e.data) : null;
+    case 'insertLineBreak':
+    case 'insertParagraph':
+      return [PLAIN.Enter];
+    case 'deleteContentBackward':
+      return [PLAIN.Backspace];
+    case 'deleteContentForward':
+      return [PLAIN.Delete];
+    default:
+      return null;
+  }
+}

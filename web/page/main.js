@@ -3,7 +3,7 @@
 // next event below arrives.
 import { PrinterPane } from './printer.js';
 import { Screen } from './screen.js';
-import { EXTENDED_KEY_NAMES, translateKey, translatePaste } from './keys.js';
+import { EXTENDED_KEY_NAMES, inputEvents, translateKey, translatePaste } from './keys.js';
 
 // An event for the program is one number: its kind in the top byte (web/js_bridge.cpp).
 const KIND = { key: 0, char: 1, break: 2, pause: 3, printer: 4 };
@@ -92,6 +92,19 @@ async function start() {
     e.preventDefault();
     e.stopPropagation();
     send(event);
+  }, true);
+  // A touch screen's keyboard (and an input method) types through input events, not keys.
+  terminalElement.addEventListener('beforeinput', (e) => {
+    const events = inputEvents(e);
+    if (!events) return;
+    e.preventDefault();
+    e.stopPropagation();
+    for (const event of events) send(event);
+  }, true);
+  terminalElement.addEventListener('compositionend', (e) => {
+    e.stopPropagation();
+    if (e.target.value !== undefined) e.target.value = '';
+    if (e.data) for (const event of translatePaste(e.data)) send(event);
   }, true);
   terminalElement.addEventListener('paste', (e) => {
     e.preventDefault();
