@@ -5,6 +5,9 @@ FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
 CLANG_BUILD ?= build-clang
 CROSS_BUILD ?= build-aarch64
+WEB_BUILD   ?= build-web
+WEB_CMAKE_BUILD ?= build-web-cmake
+WEB_PORT    ?= 8080
 PREFIX      ?= /usr/local
 DESTDIR     ?=
 FUZZ_SECONDS ?= 30
@@ -27,7 +30,7 @@ CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDeb
 
 .PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
   man-lint format format-check clean deps test-clang cross-check soak-pty \
-  test-numbers-long test-format-exhaustive
+  test-numbers-long test-format-exhaustive web test-web serve-web bench-web screenshot
 
 all: $(BUILD)/vardeln
 
@@ -156,6 +159,46 @@ uninstall:
 man-lint:
 	mandoc -Tlint man/vardeln.1
 
+# The browser program: build-web/ holds static files only (README "In a browser"). The
+# emscripten build is a CMake configure of its own; its node scripts find acorn, which
+# Debian's emscripten lacks, in the project's node_modules.
+WEB_ENV := NODE_PATH=$(CURDIR)/node_modules
+XTERM   := node_modules/@xterm/xterm
+web:
+	tools/install-deps --web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_BUILD) $(GENERATOR) -DVARDELN_WEB=ON \
+	  -DCMAKE_BUILD_TYPE=Release -DVARDELN_WERROR=$(WERROR) > /dev/null
+	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) --parallel $(JOBS)
+	rm -rf $(WEB_BUILD) && mkdir -p $(WEB_BUILD)/xterm
+	cp $(WEB_CMAKE_BUILD)/web/vardeln.js $(WEB_CMAKE_BUILD)/web/vardeln.wasm $(WEB_BUILD)/
+	cp web/node_entry.js $(WEB_BUILD)/vardeln-node.js
+	cp web/page/index.html web/page/*.js web/page/*.css $(WEB_BUILD)/
+	sed '/^\/\/# sourceMappingURL=/d' $(XTERM)/lib/xterm.mjs > $(WEB_BUILD)/xterm/xterm.js
+	cp $(XTERM)/css/xterm.css $(WEB_BUILD)/xterm/
+	cp $(XTERM)/LICENSE $(WEB_BUILD)/xterm/LICENSE.txt
+
+# The scripted corpus through the native program and under node, byte for byte; then the
+# page in headless chromium (tests/web/browser_test.mjs).
+test-web: all web
+	tools/compare-runs --keep $(WEB_BUILD)-compare-failures $(BUILD)/vardeln \
+	  "node $(WEB_BUILD)/vardeln-node.js"
+	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
+	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens
+
+# docs/browser.png: the page after the README's first worked example.
+screenshot: all web
+	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
+	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens --screenshot docs/browser.png
+
+# Transfer size, start-up, key-to-screen and idle figures of the page in headless chromium,
+# and a batch of designs under node against the native program, each beside its target.
+bench-web: all web
+	node tests/web/bench_web.mjs $(WEB_BUILD) $(BUILD)/vardeln
+
+# Serves build-web/ on 127.0.0.1 (WEB_PORT) until interrupted.
+serve-web: web
+	node tests/web/static_server.mjs $(WEB_BUILD) $(WEB_PORT)
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
@@ -163,6 +206,7 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(CLANG_BUILD) $(CROSS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(CLANG_BUILD) $(CROSS_BUILD) \
+	  $(WEB_BUILD) $(WEB_CMAKE_BUILD)
 
 FORCE:

@@ -32,7 +32,7 @@ RunControl::RunControl(console::Console& console, console::StandardStreams strea
 }
 
 void RunControl::StatementGroup(std::uint16_t line) {
-  const auto group = std::ranges::find(lines_, line);
+  const auto group = std::find(lines_.begin(), lines_.end(), line);
   if (group == lines_.end()) {
     // A fault of the program itself, in every build: a report would name the wrong line.
     throw std::logic_error("statement group " + std::to_string(line) +

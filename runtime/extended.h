@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "runtime/bit_cast.h"
 #include "runtime/fault.h"
 
 static_assert(std::numeric_limits<float>::is_iec559, "float must be IEEE 754 binary32");
@@ -92,7 +93,7 @@ class Extended {
 };
 
 constexpr Extended::Extended(Single value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = BitCast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
   const unsigned exponent = (bits >> 23) & 0xFFU;
   const std::uint32_t fraction = bits & 0x7FFFFFU;
@@ -193,7 +194,7 @@ inline Single Store(Extended value) {
   }
   if ((value.significand() & ((std::uint64_t{1} << 40) - 1)) == 0) {
     // Exactly a single: nothing to round.
-    return std::bit_cast<Single>(static_cast<std::uint32_t>(
+    return BitCast<Single>(static_cast<std::uint32_t>(
         (value.negative() ? 0x80000000U : 0U) | ((biased - Extended::kExponentBias + 127) << 23) |
         ((value.significand() >> 40) & 0x7FFFFFU)));
   }
@@ -209,8 +210,8 @@ inline Single Store(Extended value) {
     ++exponent;
   }
   if (exponent > 254) extended_detail::ThrowOverflow();
-  return std::bit_cast<Single>(static_cast<std::uint32_t>((value.negative() ? 0x80000000U : 0U) |
-                                                          (exponent << 23) | (kept & 0x7FFFFFU)));
+  return BitCast<Single>(static_cast<std::uint32_t>((value.negative() ? 0x80000000U : 0U) |
+                                                    (exponent << 23) | (kept & 0x7FFFFFU)));
 }
 
 // Store(Extended(a) + Extended(b)) of two singles, as the program's loop counters form it.
@@ -223,7 +224,7 @@ inline Single Store(Extended value) {
 inline Single StoredSum(Single a, Single b) {
   static_assert(FLT_EVAL_METHOD == 0, "single arithmetic must round to single");
   const Single sum = a + b;
-  if ((std::bit_cast<std::uint32_t>(sum) & 0x7F800000U) == 0x7F800000U) {
+  if ((BitCast<std::uint32_t>(sum) & 0x7F800000U) == 0x7F800000U) {
     extended_detail::ThrowOverflow();
   }
   return sum;

@@ -1,6 +1,5 @@
 // Conversions between the intermediate format, integers, doubles and singles. Loads are
 // exact; Store and DoubleBits round once, through the rounding routine.
-#include <bit>
 
 #include "runtime/extended_round.h"
 
@@ -47,8 +46,7 @@ Single extended_detail::StoreAnyMagnitude(Extended value) {
   const ExactValue v = Decompose(value);
   const Rounded r = RoundToFormat({v.negative, v.exponent, v.significand, false}, kSingleFormat);
   if (r.overflow) throw Fault(kOverflow);
-  return std::bit_cast<Single>(
-      static_cast<std::uint32_t>(Encode(r, 23, 8, kSingleFormat.min_exponent)));
+  return BitCast<Single>(static_cast<std::uint32_t>(Encode(r, 23, 8, kSingleFormat.min_exponent)));
 }
 
 std::uint64_t DoubleBits(Extended value) {

@@ -2,8 +2,6 @@
 
 #include <cctype>
 
-#include "terminal/terminfo.h"
-
 namespace vardeln::terminal {
 namespace {
 
@@ -21,17 +19,6 @@ std::string VisibilityPart(const std::string& cnorm) {
 }
 
 }  // namespace
-
-TerminfoSource SystemTerminfo() {
-  TerminfoSource source;
-  source.available = TerminfoAvailable();
-  source.string = [](const char* name) { return TerminfoString(name); };
-  source.number = [](const char* name) { return TerminfoNumber(name); };
-  source.with_parameters = [](const std::string& capability, int first, int second) {
-    return TerminfoWithParameters(capability, first, second);
-  };
-  return source;
-}
 
 TerminalCaps TerminalCaps::Fallback() {
   TerminalCaps caps;

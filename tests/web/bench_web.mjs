@@ -1,0 +1,195 @@
+// The browser program's figures, each beside its target (make bench-web). Nothing here
+// asserts a time: a missed target is shown, not failed.
+//
+//   node tests/web/bench_web.mjs BUILD_WEB NATIVE_PROGRAM
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { launchBrowser } from './browser.mjs';
+import { serve } from './static_server.mjs';
+
+const [root, nativeProgram] = process.argv.slice(2);
+if (!root || !nativeProgram) {
+  console.error('usage: node tests/web/bench_web.mjs BUILD_WEB NATIVE_PROGRAM');
+  process.exit(2);
+}
+const LOADS = 15;
+const KEYS = 60;
+const IDLE_SECONDS = 5;
+const DESIGNS = 10000;
+
+function figure(name, value, unit, op, target, note = '') {
+  const met = op === '<=' ? value <= target : value < target;
+  const shown = typeof value === 'number' ? value.toFixed(value >= 100 ? 0 : 1) : value;
+  console.log(`  ${name.padEnd(40)} ${String(shown).padStart(10)} ${unit.padEnd(6)} ` +
+    `target ${op} ${String(target).padEnd(6)} ${met ? 'met' : 'MISSED'} ${note}`);
+}
+function info(name, value, unit, note = '') {
+  console.log(`  ${name.padEnd(40)} ${String(value).padStart(10)} ${unit.padEnd(6)} ${note}`);
+}
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const quantile = (values, q) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) * q)];
+
+// Processor time (user + system) in clock ticks of a process and each of its descendants.
+function processTicks(root) {
+  const parents = new Map();
+  const ticks = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(entry), Number(fields[1]));
+      ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const ours = new Map();
+  for (const [pid, count] of ticks) {
+    for (let p = pid; p > 1; p = parents.get(p) ?? 0) {
+      if (p === root) {
+        ours.set(pid, count);
+        break;
+      }
+    }
+  }
+  return ours;
+}
+
+// Seconds of processor time that the processes alive at both snapshots took in between,
+// all of them or those whose command line holds `only`.
+function cpuSecondsBetween(before, after, only = '') {
+  const tick = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+  let total = 0;
+  for (const [pid, count] of after) {
+    if (!before.has(pid)) continue;
+    if (only) {
+      try {
+        if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(only)) continue;
+      } catch {
+        continue;
+      }
+    }
+    total += count - before.get(pid);
+  }
+  return total / tick;
+}
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.vardeln && window.vardeln.firstScreenAt !== null,
+    { timeout: 10000 });
+  return page;
+}
+
+console.log('make bench-web: the browser program');
+
+// Transfer size: what the page loads (everything in BUILD_WEB but node's entry point).
+const { server, url, requests } = await serve(root);
+const { browser, close } = await launchBrowser();
+{
+  const page = await openPage(browser, url);
+  await page.close();
+  const files = [...new Set(requests)].map((p) => (p === '/' ? 'index.html' : p.slice(1)));
+  let raw = 0;
+  let gzipped = 0;
+  for (const file of files) {
+    const data = fs.readFileSync(path.join(root, file));
+    raw += data.length;
+    gzipped += zlib.gzipSync(data, { level: 9 }).length;
+  }
+  const wasm = fs.statSync(path.join(root, 'vardeln.wasm')).size;
+  figure(`transfer size (${files.length} files)`, raw / 1024, 'KiB', '<=', 1024);
+  figure('transfer size, gzip -9', gzipped / 1024, 'KiB', '<=', 400);
+  info('of it vardeln.wasm', (wasm / 1024).toFixed(1), 'KiB');
+}
+
+// Navigation start to the first complete screen.
+{
+  const times = [];
+  for (let i = 0; i < LOADS; i++) {
+    const page = await openPage(browser, url);
+    times.push(await page.evaluate(() => window.vardeln.firstScreenAt));
+    await page.close();
+  }
+  figure(`first complete screen (median of ${LOADS})`, median(times), 'ms', '<', 300,
+    `fastest ${Math.min(...times).toFixed(1)}, slowest ${Math.max(...times).toFixed(1)}`);
+}
+
+// Key press to the changed screen: from the key event's time stamp to the emulator's next
+// draw, for typed characters and line ends at a number entry.
+const page = await openPage(browser, url);
+{
+  for (const key of ['Enter', 'Enter']) {
+    await page.keyboard.press(key);
+  }
+  await page.waitForFunction(() => window.vardeln.screenText()[1].includes('Resonant Frequency?'));
+  await page.evaluate(() => {
+    window.benchKeyTimes = [];
+    window.addEventListener('keydown', (e) => window.benchKeyTimes.push(e.timeStamp), true);
+  });
+  const latencies = [];
+  for (let i = 0; i < KEYS; i++) {
+    await page.evaluate(() => {
+      window.benchDrawn = window.vardeln.rendered();
+    });
+    await page.keyboard.press(i % 10 === 9 ? 'Escape' : String(i % 10));
+    const at = await page.evaluate(() => window.benchDrawn);
+    const pressed = await page.evaluate(() => window.benchKeyTimes[window.benchKeyTimes.length - 1]);
+    latencies.push(at - pressed);
+  }
+  figure(`key press to changed screen (median of ${KEYS})`, median(latencies), 'ms', '<', 16,
+    `90th percentile ${quantile(latencies, 0.9).toFixed(1)}`);
+}
+
+// Processor time while the program waits at a prompt with the cursor blinking.
+{
+  const pid = browser.process().pid;
+  await page.bringToFront();
+  await page.keyboard.press('Escape');
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const before = processTicks(pid);
+  const metricsBefore = await page.metrics();
+  await new Promise((resolve) => setTimeout(resolve, IDLE_SECONDS * 1000));
+  const after = processTicks(pid);
+  const metricsAfter = await page.metrics();
+  const share = (cpuSecondsBetween(before, after) / IDLE_SECONDS) * 100;
+  const renderer = (cpuSecondsBetween(before, after, '--type=renderer') / IDLE_SECONDS) * 100;
+  const pageShare = ((metricsAfter.TaskDuration - metricsBefore.TaskDuration) / IDLE_SECONDS) * 100;
+  figure(`processor time waiting ${IDLE_SECONDS} s, the page`, renderer, '%', '<', 1,
+    'of one core: the page\'s renderer process');
+  info('  its main thread', pageShare.toFixed(2), '%', 'the renderer\'s TaskDuration');
+  info('  the whole browser', share.toFixed(2), '%', 'every chromium process, headless');
+}
+await page.close();
+await close();
+server.close();
+
+// A scripted batch of designs under node against the native program.
+{
+  let input = '\n\n500\n';
+  for (let i = 0; i < DESIGNS / 2; i++) input += '1\n.25\n.1875\n1\n1\n90\n\n2\n.75\n3\n6\n\n';
+  input += '4\n\n';
+  const file = path.join(os.tmpdir(), `vardeln-bench-${process.pid}.txt`);
+  fs.writeFileSync(file, input);
+  const time = (command, args) => {
+    let best = Infinity;
+    for (let i = 0; i < 3; i++) {
+      const start = process.hrtime.bigint();
+      const result = spawnSync(command, args, { input: fs.readFileSync(file), maxBuffer: 1 << 30 });
+      if (result.status !== 0) throw new Error(`${command} failed`);
+      best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);
+    }
+    return best;
+  };
+  const nativeMs = time(nativeProgram, []);
+  const nodeMs = time(process.execPath, [path.join(root, 'vardeln-node.js')]);
+  fs.rmSync(file);
+  info(`${DESIGNS} designs, native (fastest of 3)`, nativeMs.toFixed(0), 'ms');
+  info(`${DESIGNS} designs, node (fastest of 3)`, nodeMs.toFixed(0), 'ms');
+  info('node against native', (nodeMs / nativeMs).toFixed(2), 'x');
+}

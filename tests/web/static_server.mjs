@@ -1,0 +1,61 @@
+// A tiny static file server for build-web/ on 127.0.0.1, the way any static web host serves
+// it: files only, by extension's type, nothing else.
+//
+//   node tests/web/static_server.mjs DIR [PORT]     serves DIR until interrupted
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.txt': 'text/plain; charset=utf-8',
+  '.png': 'image/png',
+};
+
+// Starts serving `root`; resolves to { server, url, requests } once listening. `requests`
+// collects the path of every request, in order.
+export function serve(root, port = 0) {
+  const base = path.resolve(root);
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    requests.push(url.pathname);
+    let file = path.normalize(path.join(base, decodeURIComponent(url.pathname)));
+    if (file !== base && !file.startsWith(base + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, 'index.html');
+    fs.readFile(file, (error, data) => {
+      if (error || request.method !== 'GET' && request.method !== 'HEAD') {
+        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+        return;
+      }
+      const type = TYPES[path.extname(file)] || 'application/octet-stream';
+      response.writeHead(200, { 'Content-Type': type, 'Content-Length': data.length,
+        'Cache-Control': 'no-cache' });
+      response.end(request.method === 'HEAD' ? undefined : data);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, requests });
+    });
+  });
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const [root, port] = process.argv.slice(2);
+  if (!root) {
+    console.error('usage: node tests/web/static_server.mjs DIR [PORT]');
+    process.exit(2);
+  }
+  const { url } = await serve(root, Number(port || 8080));
+  console.log(`vardeln: serving ${root} at ${url} (open it in a browser; Ctrl+C stops)`);
+}

@@ -1,0 +1,209 @@
+// The program's 80 x 25 screen in the terminal emulator: the PC text colours, a monospace
+// font of the user's machine, scaled to fit the window, and what the tests read back (the
+// screen's text as shown and the cursor).
+import { Terminal } from './xterm/xterm.js';
+
+export const COLUMNS = 80;
+export const ROWS = 25;
+
+// The 16 PC text colours in the terminal's ANSI order (the program's renderer maps PC colour
+// numbers onto ANSI ones: blue is ANSI 4, brown ANSI 3, ...).
+const PC_THEME = {
+  background: '#000000',
+  foreground: '#aaaaaa',
+  cursor: '#aaaaaa',
+  cursorAccent: '#000000',
+  black: '#000000',
+  red: '#aa0000',
+  green: '#00aa00',
+  yellow: '#aa5500',
+  blue: '#0000aa',
+  magenta: '#aa00aa',
+  cyan: '#00aaaa',
+  white: '#aaaaaa',
+  brightBlack: '#555555',
+  brightRed: '#ff5555',
+  brightGreen: '#55ff55',
+  brightYellow: '#ffff55',
+  brightBlue: '#5555ff',
+  brightMagenta: '#ff55ff',
+  brightCyan: '#55ffff',
+  brightWhite: '#ffffff',
+};
+
+// The palette by index, for the cursor's colour.
+const PALETTE = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
+  'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta',
+  'brightCyan', 'brightWhite'].map((name) => PC_THEME[name]);
+
+const FONT = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, "Liberation Mono", Menlo, ' +
+  '"Courier New", monospace';
+const SMALLEST_FONT = 6;
+const BLINK_MS = 530;
+const FRAME = 16;
+
+export class Screen {
+  // `container` holds the emulator; `room` gives the { width, height } it may take.
+  constructor(container, room) {
+    this.container = container;
+    this.room = room;
+    this.cursorShown = false;
+    this.terminal = new Terminal({
+      cols: COLUMNS,
+      rows: ROWS,
+      fontFamily: FONT,
+      fontSize: 16,
+      lineHeight: 1,
+      letterSpacing: 0,
+      theme: PC_THEME,
+      // The page draws the cursor itself (the emulator's is never shown): its blinking is
+      // a CSS animation that redraws the whole screen every frame.
+      cursorBlink: false,
+      scrollback: 0,
+      screenReaderMode: true,
+      allowProposedApi: false,
+      drawBoldTextInBrightColors: false,
+    });
+    this.terminal.open(container);
+    // The line editor's keys are the page's business (keys.js), not the emulator's.
+    this.terminal.attachCustomKeyEventHandler(() => false);
+    // The program's cursor: shown or hidden (DECTCEM) and its shape (DECSCUSR), drawn by
+    // the page; the emulator keeps its own hidden.
+    this.cursorShape = 'underline';
+    // Hiding goes on to the emulator as well, showing does not.
+    const watchCursor = (shown) => (params) => {
+      if (params.length !== 1 || params[0] !== 25) return false;
+      this.cursorShown = shown;
+      return shown;
+    };
+    this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'h' }, watchCursor(true));
+    this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'l' }, watchCursor(false));
+    this.terminal.parser.registerCsiHandler({ intermediates: ' ', final: 'q' }, (params) => {
+      const shape = typeof params[0] === 'number' ? params[0] : 0;
+      this.cursorShape = shape === 1 || shape === 2 ? 'half-block' : 'underline';
+      return true;
+    });
+    this.terminal.write('\x1b[?25l');
+    this.cursorElement = document.createElement('div');
+    this.cursorElement.className = 'page-cursor';
+    this.terminal.element.querySelector('.xterm-screen').appendChild(this.cursorElement);
+    this.blink();
+  }
+
+  // Puts the page's cursor on the program's cursor cell, in that cell's colour.
+  placeCursor() {
+    const style = this.cursorElement.style;
+    if (!this.cursorShown) {
+      style.display = 'none';
+      return;
+    }
+    const screen = this.cursorElement.parentElement.getBoundingClientRect();
+    const width = screen.width / COLUMNS;
+    const height = screen.height / ROWS;
+    const buffer = this.terminal.buffer.active;
+    const column = Math.min(buffer.cursorX, COLUMNS - 1);
+    const cell = buffer.getLine(buffer.viewportY + buffer.cursorY)?.getCell(column);
+    const color = cell && cell.isFgPalette() ? PALETTE[cell.getFgColor() & 15] : PC_THEME.foreground;
+    const part = this.cursorShape === 'half-block' ? 0.5 : 0.15;
+    style.display = 'block';
+    style.left = `${column * width}px`;
+    style.top = `${(buffer.cursorY + 1 - part) * height}px`;
+    style.width = `${width}px`;
+    style.height = `${Math.max(2, part * height)}px`;
+    style.backgroundColor = color;
+  }
+
+  // The cursor blinks while the page is shown; each change of the text shows it at once.
+  // Only the cursor's own small layer changes.
+  blink() {
+    let timer = null;
+    let off = false;
+    const start = () => {
+      this.placeCursor();
+      off = false;
+      this.cursorElement.style.visibility = 'visible';
+      clearInterval(timer);
+      timer = document.hidden ? null : setInterval(() => {
+        off = !off;
+        this.cursorElement.style.visibility = off ? 'hidden' : 'visible';
+      }, BLINK_MS);
+    };
+    this.restartBlink = start;
+    document.addEventListener('visibilitychange', start);
+    this.terminal.onWriteParsed(start);
+    this.terminal.onRender(() => this.placeCursor());
+    start();
+  }
+
+  write(bytes) {
+    this.terminal.write(bytes);
+  }
+
+  // Resolves once everything written so far is on the emulator's screen.
+  settled() {
+    return new Promise((resolve) => this.terminal.write('', resolve));
+  }
+
+  focus() {
+    this.terminal.focus();
+  }
+
+  // The largest font size at which the whole screen fits the container.
+  fit() {
+    const box = this.room();
+    // The emulator's own padding and outline (style.css) around the cells.
+    const available = { width: box.width - FRAME, height: box.height - FRAME };
+    const screen = this.terminal.element.querySelector('.xterm-screen');
+    if (!screen || available.width <= 0 || available.height <= 0) return;
+    let size = this.terminal.options.fontSize;
+    for (let pass = 0; pass < 4; pass++) {
+      const shown = screen.getBoundingClientRect();
+      if (shown.width <= 0 || shown.height <= 0) return;
+      const scale = Math.min(available.width / shown.width, available.height / shown.height);
+      const next = Math.max(SMALLEST_FONT, Math.floor(size * scale * 10) / 10);
+      const fits = scale >= 1;
+      if (fits && next - size < 0.5) return;
+      if (next === size) return;
+      size = next;
+      this.terminal.options.fontSize = size;
+    }
+    this.placeCursor();
+  }
+
+  // Each row's cells' colours, as tests/web/native_screens.cpp gives the native program's:
+  // the foreground's and the background's palette index in hexadecimal, "-" for the default.
+  colors() {
+    const buffer = this.terminal.buffer.active;
+    const digit = (isDefault, isPalette, color) =>
+      isDefault ? '-' : isPalette ? '0123456789abcdef'[color & 15] : '?';
+    const rows = [];
+    for (let row = 0; row < ROWS; row++) {
+      const line = buffer.getLine(buffer.viewportY + row);
+      let text = '';
+      for (let column = 0; column < COLUMNS; column++) {
+        const cell = line.getCell(column);
+        text += digit(cell.isFgDefault(), cell.isFgPalette(), cell.getFgColor());
+        text += digit(cell.isBgDefault(), cell.isBgPalette(), cell.getBgColor());
+      }
+      rows.push(text);
+    }
+    return rows;
+  }
+
+  // 25 strings of 80 characters, the screen as the emulator shows it.
+  text() {
+    const buffer = this.terminal.buffer.active;
+    const rows = [];
+    for (let row = 0; row < ROWS; row++) {
+      const line = buffer.getLine(buffer.viewportY + row);
+      rows.push((line ? line.translateToString(false, 0, COLUMNS) : '').padEnd(COLUMNS, ' '));
+    }
+    return rows;
+  }
+
+  // 1-based, as the program counts.
+  cursor() {
+    const buffer = this.terminal.buffer.active;
+    return { row: buffer.cursorY + 1, column: buffer.cursorX + 1, visible: this.cursorShown };
+  }
+}
