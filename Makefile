@@ -146,7 +146,7 @@ uninstall:
 # architecture; with ARCH=aarch64 (or armhf ...) for that cross target.
 package:
 	tools/install-deps --package
-	tools/make-package $(PACKAGE_BUILD) $(filter-out aarch64 armhf i686 s390x,$(PACKAGE_ARCH))
+	tools/make-package $(PACKAGE_BUILD)$(if $(PACKAGE_ARCH),-$(PACKAGE_ARCH) $(PACKAGE_ARCH))
 
 # The man page through mandoc's checker: not even a style message.
 man-lint: | $(BUILD)/build.ninja

@@ -32,6 +32,11 @@ set(CMAKE_SYSTEM_PROCESSOR ${processor})
 set(CMAKE_CXX_COMPILER ${triplet}-g++)
 set(CMAKE_C_COMPILER ${triplet}-gcc)
 set(CMAKE_LIBRARY_ARCHITECTURE ${multiarch})
+# GCC notes on 32-bit ARM that the ABI of some parameters changed in GCC 7.1: nothing here
+# links code of an older compiler.
+if(processor MATCHES "^arm")
+  set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
+endif()
 
 if(NOT VARDELN_CROSS_SYSROOT)
   get_filename_component(VARDELN_CROSS_SYSROOT

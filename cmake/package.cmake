@@ -5,14 +5,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vardeln)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The vardeln developers")
-set(CPACK_PACKAGE_CONTACT "The vardeln developers <vardeln@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "design Helmholtz resonator sound absorbers")
+# The long description, below the summary line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "design Helmholtz resonator sound absorbers at a text terminal
- vardeln computes the cavity depth of a perforated panel absorber and the
- slot widths of a slot absorber for a given resonant frequency, on framed
- 80 x 25 text screens, in hertz, inches and degrees. Standard input and
- output can be redirected for scripted runs.")
+    "vardeln computes the cavity depth of a perforated panel absorber and the
+slot widths of a slot absorber for a given resonant frequency, on framed
+80 x 25 text screens, in hertz, inches and degrees. Standard input and
+output can be redirected for scripted runs.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

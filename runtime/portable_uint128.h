@@ -140,8 +140,7 @@ struct PortableUint128::Division {
   PortableUint128 remainder;
 };
 
-constexpr PortableUint128::Division PortableUint128::Divide(PortableUint128 n,
-                                                            PortableUint128 d) {
+constexpr PortableUint128::Division PortableUint128::Divide(PortableUint128 n, PortableUint128 d) {
   if (n.high_ == 0 && d.high_ == 0) return {n.low_ / d.low_, n.low_ % d.low_};
   if (d > n) return {0U, n};
   // d shifted up to n's leading bit; one quotient bit per step down.

@@ -28,14 +28,13 @@ static_assert(static_cast<std::uint32_t>(P::FromHalves(1, 0x123456789U)) == 0x23
 // Boundary operands: around the 32-, 64- and 128-bit edges, alternating bits, single bits.
 std::vector<P> BoundaryOperands() {
   std::vector<P> out;
-  for (const std::uint64_t low : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2},
-                                  std::uint64_t{3}, std::uint64_t{0xFFFFFFFFU},
-                                  std::uint64_t{1} << 32, (std::uint64_t{1} << 63) - 1,
-                                  std::uint64_t{1} << 63, kAll64 - 1, kAll64,
-                                  std::uint64_t{0x5555555555555555U}}) {
-    for (const std::uint64_t high : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0xFFFFFFFFU},
-                                     std::uint64_t{1} << 63, kAll64,
-                                     std::uint64_t{0xAAAAAAAAAAAAAAAAU}})
+  for (const std::uint64_t low :
+       {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{3},
+        std::uint64_t{0xFFFFFFFFU}, std::uint64_t{1} << 32, (std::uint64_t{1} << 63) - 1,
+        std::uint64_t{1} << 63, kAll64 - 1, kAll64, std::uint64_t{0x5555555555555555U}}) {
+    for (const std::uint64_t high :
+         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0xFFFFFFFFU}, std::uint64_t{1} << 63,
+          kAll64, std::uint64_t{0xAAAAAAAAAAAAAAAAU}})
       out.push_back(P::FromHalves(high, low));
   }
   return out;
@@ -98,8 +97,7 @@ TEST(PortableUint128, EveryOperatorGivesTheNativeResult) {
         ASSERT_EQ(a % b, FromNative(na % nb));
       }
     }
-    EXPECT_EQ(P::Product(a.low(), a.high()),
-              FromNative(static_cast<Native>(a.low()) * a.high()));
+    EXPECT_EQ(P::Product(a.low(), a.high()), FromNative(static_cast<Native>(a.low()) * a.high()));
   }
 }
 #endif
