@@ -143,7 +143,7 @@ uninstall:
 	tools/install-tree uninstall "$(BUILD)" "$(DESTDIR)"
 
 # The Debian package vardeln_VERSION_ARCH.deb in $(PACKAGE_BUILD), for this machine's
-# architecture; with ARCH=aarch64 (or armhf ...) for that cross target.
+# architecture; with PACKAGE_ARCH=aarch64 (or armhf ...) for that cross target.
 package:
 	tools/install-deps --package
 	tools/make-package $(PACKAGE_BUILD)$(if $(PACKAGE_ARCH),-$(PACKAGE_ARCH) $(PACKAGE_ARCH))
