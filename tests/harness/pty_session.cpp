@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -11,12 +10,13 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
+
+#include "tests/harness/pseudo_terminal.h"
 
 extern char** environ;
 
@@ -85,12 +85,13 @@ PtySession::PtySession(PtyOptions options) : emulator_(options.rows, options.col
 void PtySession::Start(const PtyOptions& options) {
   winsize size{static_cast<unsigned short>(options.rows),
                static_cast<unsigned short>(options.columns), 0, 0};
-  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
-    ADD_FAILURE() << "openpty: " << std::strerror(errno);
+  const std::optional<PseudoTerminalPair> pair = OpenPseudoTerminal(&size);
+  if (!pair) {
+    ADD_FAILURE() << "a pseudo-terminal: " << std::strerror(errno);
     return;
   }
-  master_ = AboveStandard(master_);
-  slave_ = AboveStandard(slave_);
+  master_ = AboveStandard(pair->master);
+  slave_ = AboveStandard(pair->slave);
   if (options.modes) tcsetattr(slave_, TCSANOW, &*options.modes);
   tcgetattr(slave_, &modes_before_);
 
@@ -168,7 +169,7 @@ void PtySession::Start(const PtyOptions& options) {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     const int slave = dup(slave_);
-    if (slave < 0 || login_tty(slave) != 0) _exit(127);
+    if (slave < 0 || !TakeAsControllingTerminal(slave)) _exit(127);
     if (child_input >= 0 && dup2(child_input, 0) < 0) _exit(127);
     if (child_output >= 0 && dup2(child_output, 1) < 0) _exit(127);
     if (options.before_exec) options.before_exec();
