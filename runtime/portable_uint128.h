@@ -15,13 +15,27 @@
 
 namespace vardeln::runtime {
 
+namespace portable_uint128_detail {
+
+// The high half of an integer widened to 128 bits: all ones for a negative one.
+template <std::integral T>
+constexpr std::uint64_t SignFill(T value) {
+  if constexpr (std::is_signed_v<T>) {
+    return value < 0 ? ~std::uint64_t{0} : 0;
+  } else {
+    return 0;
+  }
+}
+
+}  // namespace portable_uint128_detail
+
 class PortableUint128 {
  public:
   constexpr PortableUint128() = default;
 
   template <std::integral T>
   constexpr PortableUint128(T value)  // NOLINT(google-explicit-constructor): as the built-in
-      : high_(SignFill(value)), low_(static_cast<std::uint64_t>(value)) {}
+      : high_(portable_uint128_detail::SignFill(value)), low_(static_cast<std::uint64_t>(value)) {}
 
   static constexpr PortableUint128 FromHalves(std::uint64_t high, std::uint64_t low) {
     PortableUint128 x;
@@ -118,15 +132,6 @@ class PortableUint128 {
   constexpr PortableUint128& operator--() { return *this -= 1U; }
 
  private:
-  template <std::integral T>
-  static constexpr std::uint64_t SignFill(T value) {
-    if constexpr (std::is_signed_v<T>) {
-      return value < 0 ? ~std::uint64_t{0} : 0;
-    } else {
-      return 0;
-    }
-  }
-
   constexpr int LeadingZeros() const {
     return high_ != 0 ? std::countl_zero(high_) : 64 + std::countl_zero(low_);
   }
