@@ -4,10 +4,10 @@ ASAN_BUILD  ?= build-asan
 FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
 CLANG_BUILD ?= build-clang
-CROSS_BUILD ?= build-aarch64
 WEB_BUILD   ?= build-web
 WEB_CMAKE_BUILD ?= build-web-cmake
 WEB_PORT    ?= 8080
+PACKAGE_BUILD ?= build-package
 PREFIX      ?= /usr/local
 DESTDIR     ?=
 FUZZ_SECONDS ?= 30
@@ -24,13 +24,13 @@ GENERATOR   := -G Ninja
 # Warnings are errors in CI and for developers who ask (make test WERROR=ON); a user's plain
 # build goes on through a warning that a newer compiler adds.
 WERROR      ?= OFF
-DOCDIR      := $(PREFIX)/share/doc/vardeln
+# The install prefix is the build's: the man page and --help name it.
 CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-               -DVARDELN_WERROR=$(WERROR)
+               -DVARDELN_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 
 .PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
   man-lint format format-check clean deps test-clang cross-check soak-pty \
-  test-numbers-long test-format-exhaustive web test-web serve-web bench-web screenshot
+  test-numbers-long test-format-exhaustive web test-web serve-web bench-web screenshot package
 
 all: $(BUILD)/vardeln
 
@@ -86,26 +86,26 @@ test-clang: all
 	$(CTEST) --test-dir $(CLANG_BUILD)
 	tools/compare-runs --keep $(CLANG_BUILD)/compare-failures $(BUILD)/vardeln $(CLANG_BUILD)/vardeln
 
-# The program and the unit tests cross-built for aarch64 (cmake/aarch64-linux-gnu.cmake), the
-# unit tests run under qemu, then the scripted corpus through the native and the aarch64
-# program, compared byte for byte. The end-to-end tests (the program in a pseudo-terminal,
+# The program and the unit tests cross-built for each CPU of cmake/cross-targets.txt (ARCH:
+# aarch64 armhf i686 s390x, or some of them), the unit tests run under qemu on the targets of
+# CROSS_UNIT_TESTS, then the scripted corpus through the native and each cross program, compared
+# byte for byte (tools/cross-check). The end-to-end tests (the program in a pseudo-terminal,
 # read through libvterm) run on the native build only.
+ARCH ?= aarch64 armhf i686 s390x
+CROSS_UNIT_TESTS ?= $(ARCH)
 cross-check: all
 	tools/install-deps --cross
-	tools/aarch64-sysroot $(CROSS_BUILD)/sysroot
-	cmake -S . -B $(CROSS_BUILD) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
-	  -DVARDELN_AARCH64_SYSROOT=$(abspath $(CROSS_BUILD)/sysroot) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVARDELN_WERROR=$(WERROR)
-	cmake --build $(CROSS_BUILD) --parallel $(JOBS) --target vardeln unit_tests
-	$(CTEST) --test-dir $(CROSS_BUILD) --tests-regex '^unit\.'
-	tools/compare-runs --keep $(CROSS_BUILD)/compare-failures $(BUILD)/vardeln \
-	  "tools/run-aarch64 $(abspath $(CROSS_BUILD)/sysroot) $(CROSS_BUILD)/vardeln"
+	set -e; for target in $(ARCH); do \
+	  unit=--no-unit-tests; \
+	  case " $(CROSS_UNIT_TESTS) " in *" $$target "*) unit= ;; esac; \
+	  JOBS=$(JOBS) WERROR=$(WERROR) tools/cross-check $$unit $$target $(BUILD)/vardeln; \
+	done
 
 # Every libFuzzer target for FUZZ_SECONDS seconds each, under ASan and UBSan.
 fuzz:
 	tools/install-deps --all
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVARDELN_FUZZ=ON -DVARDELN_SANITIZE=ON -DVARDELN_TESTS=ON
+	  -DVARDELN_FUZZ=ON -DVARDELN_SANITIZE=ON -DBUILD_TESTING=ON
 	cmake --build $(FUZZ_BUILD) --parallel $(JOBS)
 	tools/run-fuzzers $(FUZZ_BUILD)/tests $(FUZZ_SECONDS)
 
@@ -115,7 +115,7 @@ BENCH_BASELINE ?= dc5c774
 bench:
 	tools/install-deps --all
 	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVARDELN_BENCH=ON \
-	  -DVARDELN_TESTS=ON
+	  -DBUILD_TESTING=ON
 	cmake --build $(BENCH_BUILD) --parallel $(JOBS)
 	BENCH_JOBS=$(JOBS) tools/bench $(BENCH_BUILD) $(if $(BENCH_BASELINE),--baseline $(BENCH_BASELINE))
 
@@ -143,21 +143,29 @@ soak-pty: $(ASAN_BUILD)/vardeln
 memcheck: all
 	tools/memcheck $(BUILD)/vardeln
 
-install: all
-	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1 $(DESTDIR)$(DOCDIR)
-	install -m 0755 $(BUILD)/vardeln $(DESTDIR)$(PREFIX)/bin/vardeln
-	install -m 0644 man/vardeln.1 $(DESTDIR)$(PREFIX)/share/man/man1/vardeln.1
-	install -m 0644 README.md LICENSE $(DESTDIR)$(DOCDIR)
+# cmake --install of a build configured for PREFIX: the program, the man page (whose FILES
+# name PREFIX) and the guide with the licence. The files it installed are listed in
+# $(BUILD)/install_manifest.txt, which uninstall reads.
+install: | $(BUILD)/build.ninja
+	$(CONFIGURE) > /dev/null
+	cmake --build $(BUILD) --parallel $(JOBS) --target vardeln
+	tools/install-tree install "$(BUILD)" "$(DESTDIR)"
 
-# Removes what install put there, and the documentation folder when it is left empty.
+# Removes what install put there, and the folders it leaves empty (the doc folder, and any it
+# made on the way to it).
 uninstall:
-	rm -f $(DESTDIR)$(PREFIX)/bin/vardeln $(DESTDIR)$(PREFIX)/share/man/man1/vardeln.1 \
-	  $(DESTDIR)$(DOCDIR)/README.md $(DESTDIR)$(DOCDIR)/LICENSE
-	rmdir $(DESTDIR)$(DOCDIR) 2>/dev/null || true
+	tools/install-tree uninstall "$(BUILD)" "$(DESTDIR)"
+
+# The Debian package vardeln_VERSION_ARCH.deb in $(PACKAGE_BUILD), for this machine's
+# architecture; with PACKAGE_ARCH=aarch64 (or armhf ...) for that cross target.
+package:
+	tools/install-deps --package
+	tools/make-package $(PACKAGE_BUILD)$(if $(PACKAGE_ARCH),-$(PACKAGE_ARCH) $(PACKAGE_ARCH))
 
 # The man page through mandoc's checker: not even a style message.
-man-lint:
-	mandoc -Tlint man/vardeln.1
+man-lint: | $(BUILD)/build.ninja
+	$(CONFIGURE) > /dev/null
+	mandoc -Tlint $(BUILD)/man/vardeln.1
 
 # The browser program: build-web/ holds static files only (README "In a browser"). The
 # emscripten build is a CMake configure of its own; its node scripts find acorn, which
@@ -206,7 +214,7 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(CLANG_BUILD) $(CROSS_BUILD) \
-	  $(WEB_BUILD) $(WEB_CMAKE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) \
+	  build-cross-* $(WEB_BUILD) $(WEB_CMAKE_BUILD)
 
 FORCE:

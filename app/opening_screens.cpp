@@ -1,6 +1,9 @@
 // The two opening screens: title, version and credits, the licence notice in four numbered
 // points, the invitation to contribute, the maker rows, and a pause after each screen.
+#include <string>
+
 #include "app/main_sequence.h"
+#include "app/version.h"
 
 namespace vardeln::app {
 
@@ -17,7 +20,7 @@ void MainSequence::FirstOpeningScreen() {
   rows_.FramedRow(20, "  -- VARDELN --  ");
   Group(1100);
   rows_.FramedRow(20, "Helmholtz resonator sound absorber design");
-  rows_.FramedRow(20, "      ----- Version  2.11 -----  ");
+  rows_.FramedRow(20, "      ----- Version  " + std::string(kVersion) + " -----  ");
   rows_.FramedRow(21, "Perforated panels and slot absorbers, inches and hertz");
   rows_.BlankRow();
   Group(1500);

@@ -8,6 +8,12 @@
 namespace vardeln::terminal {
 namespace {
 
+// Older curses headers (macOS, NetBSD) declare the terminfo lookups with char* parameters,
+// which they only read; the cast fits both declarations.
+char* CursesArgument(const char* name) {
+  return const_cast<char*>(name);
+}
+
 // setupterm runs once; a missing or unknown TERM leaves terminfo unavailable, and every
 // lookup then falls back to the caller's default.
 bool TerminfoReady() {
@@ -16,7 +22,7 @@ bool TerminfoReady() {
     if (term == nullptr || *term == '\0') return false;
     int error = 0;
     // The output fd only matters for terminfo's own output routines, which we never use.
-    return setupterm(term, -1, &error) == OK;
+    return setupterm(CursesArgument(term), -1, &error) == OK;
   }();
   return ready;
 }
@@ -29,7 +35,7 @@ bool TerminfoAvailable() {
 
 std::optional<std::string> TerminfoString(const char* name) {
   if (!TerminfoReady()) return std::nullopt;
-  const char* value = tigetstr(name);
+  const char* value = tigetstr(CursesArgument(name));
   // tigetstr gives (char*)-1 for a name that is not a string capability, null when absent.
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return std::nullopt;
   return std::string(value);
@@ -37,7 +43,7 @@ std::optional<std::string> TerminfoString(const char* name) {
 
 std::optional<int> TerminfoNumber(const char* name) {
   if (!TerminfoReady()) return std::nullopt;
-  const int value = tigetnum(name);
+  const int value = tigetnum(CursesArgument(name));
   if (value < 0) return std::nullopt;  // -1 absent, -2 not a numeric capability
   return value;
 }

@@ -13,7 +13,6 @@
 // through the emulator, so the emulator's own speed is not part of them.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,11 +25,13 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/harness/pseudo_terminal.h"
 #include "tests/harness/terminal_emulator.h"
 
 namespace {
@@ -56,9 +57,16 @@ class PtyProgram {
   explicit PtyProgram(const std::string& program) : emulator_(kRows, kColumns) {
     winsize size{kRows, kColumns, 0, 0};
     start_ = Clock::now();
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ < 0) Fail(std::string("forkpty: ") + std::strerror(errno));
+    const std::optional<vardeln::harness::PseudoTerminalPair> pair =
+        vardeln::harness::OpenPseudoTerminal(&size);
+    if (!pair) Fail(std::string("a pseudo-terminal: ") + std::strerror(errno));
+    master_ = pair->master;
+    pid_ = fork();
+    if (pid_ < 0) Fail(std::string("fork: ") + std::strerror(errno));
+    if (pid_ > 0) close(pair->slave);
     if (pid_ == 0) {
+      close(master_);
+      if (!vardeln::harness::TakeAsControllingTerminal(pair->slave)) _exit(127);
       setenv("TERM", "xterm-256color", 1);
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);

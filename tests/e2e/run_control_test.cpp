@@ -62,8 +62,19 @@ bool WaitUntilBlocked(const std::function<std::size_t()>& unread) {
 }
 
 std::vector<int> DefaultEndsTheProcessSignals() {
-  return {SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,      SIGPWR,  SIGSTKFLT,
-          SIGIO,   SIGSYS,  SIGTRAP, SIGRTMIN,  SIGRTMIN + 3, SIGRTMAX};
+  std::vector<int> signals = {SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                              SIGPROF, SIGIO,   SIGSYS,  SIGTRAP};
+  // Signals that not every system has (Linux has them all).
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  signals.insert(signals.end(), {SIGRTMIN, SIGRTMIN + 3, SIGRTMAX});
+#endif
+  return signals;
 }
 
 TEST(Signals, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
@@ -82,7 +93,11 @@ TEST(Signals, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
 // `trap '' USR1 USR2 ALRM`: neither the pause nor printer echo (whose queue could not even
 // start here) nor the end of the run.
 TEST(Signals, ThoseIgnoredAtTheStartStayIgnored) {
+#ifdef SIGRTMIN
   const int ignored[] = {SIGALRM, SIGXFSZ, SIGRTMIN, SIGTRAP, SIGUSR1, SIGUSR2, SIGINT};
+#else
+  const int ignored[] = {SIGALRM, SIGXFSZ, SIGTRAP, SIGUSR1, SIGUSR2, SIGINT};
+#endif
   PtySession session(PtyOptions().Environment("PATH", "/nonexistent").BeforeExec([&] {
     for (const int s : ignored)
       signal(s, SIG_IGN);

@@ -3,20 +3,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/signalfd.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
+
+#include "tests/harness/pseudo_terminal.h"
 
 extern char** environ;
 
@@ -25,6 +23,9 @@ namespace {
 
 // After the exit, output still on its way through the terminal arrives within this time.
 constexpr int kQuietMs = 100;
+// How often a wait looks whether the program has ended or stopped: POSIX has no descriptor
+// that becomes readable when one child does (Linux's pidfd is one).
+constexpr int kChildCheckMs = 10;
 
 // Moves an fd above the standard ones, so that dup2 onto 0, 1 and 2 in the child cannot
 // clobber it; closes on exec.
@@ -85,12 +86,13 @@ PtySession::PtySession(PtyOptions options) : emulator_(options.rows, options.col
 void PtySession::Start(const PtyOptions& options) {
   winsize size{static_cast<unsigned short>(options.rows),
                static_cast<unsigned short>(options.columns), 0, 0};
-  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
-    ADD_FAILURE() << "openpty: " << std::strerror(errno);
+  const std::optional<PseudoTerminalPair> pair = OpenPseudoTerminal(&size);
+  if (!pair) {
+    ADD_FAILURE() << "a pseudo-terminal: " << std::strerror(errno);
     return;
   }
-  master_ = AboveStandard(master_);
-  slave_ = AboveStandard(slave_);
+  master_ = AboveStandard(pair->master);
+  slave_ = AboveStandard(pair->slave);
   if (options.modes) tcsetattr(slave_, TCSANOW, &*options.modes);
   tcgetattr(slave_, &modes_before_);
   if (!options.typed_before_start.empty()) {
@@ -116,7 +118,7 @@ void PtySession::Start(const PtyOptions& options) {
       break;
     case Redirect::Kind::kPipe: {
       int fds[2];
-      if (pipe2(fds, O_CLOEXEC) == 0) {
+      if (pipe(fds) == 0) {  // AboveStandard makes both close on exec
         child_input = AboveStandard(fds[0]);
         input_pipe_ = AboveStandard(fds[1]);
       }
@@ -135,7 +137,7 @@ void PtySession::Start(const PtyOptions& options) {
       break;
     case Redirect::Kind::kPipe: {
       int fds[2];
-      if (pipe2(fds, O_CLOEXEC) == 0) {
+      if (pipe(fds) == 0) {  // AboveStandard makes both close on exec
         output_pipe_ = AboveStandard(fds[0]);
         child_output = AboveStandard(fds[1]);
         fcntl(output_pipe_, F_SETFL, O_NONBLOCK);
@@ -144,7 +146,7 @@ void PtySession::Start(const PtyOptions& options) {
     }
     case Redirect::Kind::kUnreadPipe: {
       int fds[2];
-      if (pipe2(fds, O_CLOEXEC) == 0) {
+      if (pipe(fds) == 0) {  // AboveStandard makes both close on exec
         unread_pipe_ = AboveStandard(fds[0]);
         child_output = AboveStandard(fds[1]);
       }
@@ -180,7 +182,7 @@ void PtySession::Start(const PtyOptions& options) {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     const int slave = dup(slave_);
-    if (slave < 0 || login_tty(slave) != 0) _exit(127);
+    if (slave < 0 || !TakeAsControllingTerminal(slave)) _exit(127);
     if (child_input >= 0 && dup2(child_input, 0) < 0) _exit(127);
     if (child_output >= 0 && dup2(child_output, 1) < 0) _exit(127);
     if (options.before_exec) options.before_exec();
@@ -193,9 +195,6 @@ void PtySession::Start(const PtyOptions& options) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
     return;
   }
-  // glibc's pidfd_open is declared without C linkage for C++; the system call is the same.
-  pidfd_ = AboveStandard(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
-  if (pidfd_ < 0) ADD_FAILURE() << "pidfd_open: " << std::strerror(errno);
 }
 
 PtySession::~PtySession() {
@@ -204,7 +203,6 @@ PtySession::~PtySession() {
     int status = 0;
     waitpid(pid_, &status, 0);
   }
-  CloseIfOpen(pidfd_);
   CloseIfOpen(input_pipe_);
   CloseIfOpen(output_pipe_);
   CloseIfOpen(unread_pipe_);
@@ -296,40 +294,28 @@ std::optional<ExitStatus> PtySession::WaitForExit(Milliseconds limit) {
 
 bool PtySession::WaitForStop(Milliseconds limit) {
   if (pid_ <= 0 || status_) return false;
-  // A stop is no event of the pidfd: take SIGCHLD through a signalfd while waiting.
-  sigset_t child;
-  sigemptyset(&child);
-  sigaddset(&child, SIGCHLD);
-  sigset_t previous;
-  sigprocmask(SIG_BLOCK, &child, &previous);
-  const int events = signalfd(-1, &child, SFD_CLOEXEC | SFD_NONBLOCK);
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  bool stopped = false;
   for (;;) {
     siginfo_t info{};
     if (waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 &&
         info.si_pid == pid_) {
-      stopped = info.si_code == CLD_STOPPED || info.si_code == CLD_TRAPPED;
-      break;
+      return info.si_code == CLD_STOPPED || info.si_code == CLD_TRAPPED;
     }
     const int remaining = RemainingMs(deadline);
-    if (remaining == 0 || events < 0) break;
-    pollfd ready[2] = {{events, POLLIN, 0}, {master_, POLLIN, 0}};
-    poll(ready, 2, remaining);
-    if ((ready[1].revents & POLLIN) != 0) ReadTerminal();
-    signalfd_siginfo drained;
-    while (read(events, &drained, sizeof drained) > 0) {
-    }
+    if (remaining == 0) return false;
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, std::min(remaining, kChildCheckMs)) == 1 && (ready.revents & POLLIN) != 0)
+      ReadTerminal();
   }
-  if (events >= 0) close(events);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  return stopped;
 }
 
 std::optional<ExitStatus> PtySession::WaitForExitUnread(Milliseconds limit) {
-  if (!status_ && pid_ > 0) {
-    pollfd ready{pidfd_, POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(limit.count())) == 1) Reap();
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!status_ && pid_ > 0) {
+    Reap();
+    const int remaining = RemainingMs(deadline);
+    if (status_ || remaining == 0) break;
+    poll(nullptr, 0, std::min(remaining, kChildCheckMs));
   }
   return status_;
 }
@@ -357,11 +343,12 @@ termios PtySession::Modes() const {
 }
 
 void PtySession::Pump(int timeout_ms) {
-  pollfd ready[3] = {{master_, POLLIN, 0}, {output_pipe_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
-  if (poll(ready, 3, timeout_ms) <= 0) return;
-  if ((ready[0].revents & POLLIN) != 0) ReadTerminal();
-  if ((ready[1].revents & (POLLIN | POLLHUP)) != 0) ReadRedirectedOutput();
-  if ((ready[2].revents & POLLIN) != 0) Reap();
+  pollfd ready[2] = {{master_, POLLIN, 0}, {output_pipe_, POLLIN, 0}};
+  if (poll(ready, 2, std::min(timeout_ms, kChildCheckMs)) > 0) {
+    if ((ready[0].revents & POLLIN) != 0) ReadTerminal();
+    if ((ready[1].revents & (POLLIN | POLLHUP)) != 0) ReadRedirectedOutput();
+  }
+  Reap();
 }
 
 void PtySession::Drain() {
@@ -400,6 +387,7 @@ void PtySession::ReadRedirectedOutput() {
 }
 
 void PtySession::Reap() {
+  if (pid_ <= 0 || status_) return;
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) != pid_) return;
   ExitStatus exit;

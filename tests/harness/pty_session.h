@@ -191,7 +191,6 @@ class PtySession {
   int input_pipe_ = -1;
   int output_pipe_ = -1;
   int unread_pipe_ = -1;  // the read end of Redirect::UnreadPipe
-  int pidfd_ = -1;
   pid_t pid_ = -1;
   termios modes_before_{};
   std::string transcript_;

@@ -9,7 +9,6 @@
 // PTY_SOAK_RUNS and PTY_SOAK_FIRST (tools/soak-pty sets them). A failed run prints its number
 // and the actions it took; PTY_SOAK_RUNS=1 PTY_SOAK_FIRST=N runs it alone.
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "tests/e2e/roads.h"
+#include "tests/harness/pseudo_terminal.h"
 #include "tests/harness/pty_session.h"
 #include "tests/harness/screen_check.h"
 
@@ -195,16 +195,15 @@ std::string CheckTranscript(const PtySession& session) {
 
 // The modes a new pseudo-terminal starts with.
 termios DefaultModes() {
-  int master = -1;
-  int slave = -1;
   termios modes{};
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-    ADD_FAILURE() << "openpty";
+  const std::optional<PseudoTerminalPair> pair = OpenPseudoTerminal();
+  if (!pair) {
+    ADD_FAILURE() << "a pseudo-terminal";
     return modes;
   }
-  tcgetattr(slave, &modes);
-  close(master);
-  close(slave);
+  tcgetattr(pair->slave, &modes);
+  close(pair->master);
+  close(pair->slave);
   return modes;
 }
 

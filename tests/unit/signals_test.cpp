@@ -64,8 +64,19 @@ std::vector<Expected> WatchedSignals() {
       {SIGINT, kBreakEvent, 0},    {SIGUSR1, kPauseEvent, 0},    {SIGUSR2, kPrinterEchoEvent, 0},
       {SIGTSTP, kSuspendEvent, 0}, {SIGCONT, kContinueEvent, 0}, {SIGWINCH, kResizeEvent, 0},
   };
-  for (const int s : {SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
-                      SIGPWR, SIGSTKFLT, SIGIO, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX}) {
+  std::vector<int> terminating = {SIGTERM, SIGHUP,    SIGQUIT, SIGALRM, SIGXCPU,
+                                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO};
+  // Signals that not every system has (Linux has them all).
+#ifdef SIGPWR
+  terminating.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  terminating.push_back(SIGSTKFLT);
+#endif
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  terminating.insert(terminating.end(), {SIGRTMIN, SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX});
+#endif
+  for (const int s : terminating) {
     cases.push_back({s, kTerminateEvent, s});
   }
   return cases;
@@ -191,7 +202,11 @@ TEST(SignalWatch, SignalsBeforeATakeCollectAndTheFirstTerminateCounts) {
 }
 
 TEST(SignalWatch, GivesBackTheDispositionsItFoundAndKeepsIgnoredOnesIgnored) {
+#ifdef SIGRTMIN
   const int ignored[] = {SIGHUP, SIGALRM, SIGXFSZ, SIGRTMIN, SIGTRAP, SIGINT, SIGUSR1, SIGUSR2};
+#else
+  const int ignored[] = {SIGHUP, SIGALRM, SIGXFSZ, SIGTRAP, SIGINT, SIGUSR1, SIGUSR2};
+#endif
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   struct sigaction before[std::size(ignored)] = {};

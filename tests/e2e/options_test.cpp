@@ -1,0 +1,49 @@
+// --version and --help at a terminal: one answer on standard output and exit status 0,
+// without a byte of terminal control and with the terminal's modes as they were; any other
+// argument starts the program as usual.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/harness/pty_session.h"
+
+namespace vardeln::harness {
+namespace {
+
+TEST(Options, VersionAndHelpAnswerWithoutTouchingTheTerminal) {
+  struct Case {
+    const char* option;
+    const char* first_line;
+  };
+  for (const Case c : {Case{"--version", "vardeln "}, Case{"--help", "Usage: vardeln"}}) {
+    SCOPED_TRACE(c.option);
+    PtyOptions options;
+    options.arguments = {c.option};
+    PtySession session(options);
+    const std::optional<ExitStatus> status = session.WaitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+    const std::string& output = session.transcript();
+    EXPECT_EQ(output.rfind(c.first_line, 0), 0U) << output;
+    EXPECT_EQ(output.find('\x1B'), std::string::npos) << "a control sequence";
+    EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
+  }
+  PtyOptions options;
+  options.arguments = {"--version"};
+  PtySession version(options);
+  ASSERT_TRUE(version.WaitForExit().has_value());
+  EXPECT_EQ(std::count(version.transcript().begin(), version.transcript().end(), '\n'), 1)
+      << "one line: " << version.transcript();
+}
+
+TEST(Options, AnyOtherArgumentIsIgnored) {
+  PtyOptions options;
+  options.arguments = {"--version", "--help"};
+  PtySession session(options);
+  EXPECT_TRUE(session.WaitForText(2, 20, "  -- VARDELN --  "));
+}
+
+}  // namespace
+}  // namespace vardeln::harness

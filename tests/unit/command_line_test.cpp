@@ -1,0 +1,49 @@
+// --version and --help as the only argument are answered; any other command line runs the
+// program.
+#include "process/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/version.h"
+
+namespace vardeln::process {
+namespace {
+
+TEST(CommandLine, OnlyALoneVersionOrHelpIsAnswered) {
+  struct Case {
+    std::vector<const char*> arguments;
+    bool answered;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{"--version"}, true},
+      {{"--help"}, true},
+      {{"--version", "--help"}, false},
+      {{"--help", "x"}, false},
+      {{"-v"}, false},
+      {{"--Version"}, false},
+      {{"--version="}, false},
+      {{"-"}, false},
+      {{""}, false},
+      {{"500"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
+    EXPECT_EQ(OptionAnswer(c.arguments).has_value(), c.answered) << c.arguments.size();
+  }
+}
+
+TEST(CommandLine, TheAnswersNameTheVersionAndTheWayToRunIt) {
+  EXPECT_EQ(OptionAnswer(std::vector{"--version"}), "vardeln " + std::string(app::kVersion) + "\n");
+  const std::string help = OptionAnswer(std::vector{"--help"}).value_or("");
+  for (const char* part : {"Usage: vardeln [--help | --version]", "interactive", "redirect",
+                           "| vardeln > design.txt", "man vardeln", "/README.md\n"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+}
+
+}  // namespace
+}  // namespace vardeln::process
