@@ -60,6 +60,19 @@ class StreamOutput final : public PrintRules<StreamOutput> {
     if (line_end) PutLineEnd();
     return true;
   }
+  bool PutRun(std::uint8_t b, int n) {
+    if (at_ > limit_) return false;
+    // The form and the place are held here: char writes may alias the table and the members.
+    const Utf8Form form = kUtf8Forms[b];
+    char* out = at_;
+    for (int i = 0; i < n; ++i) {
+      std::memcpy(out, &form, sizeof form);
+      out += form.length;
+    }
+    at_ = out;
+    column_ += n;
+    return true;
+  }
   bool PutBlanks(int n) {
     if (at_ > limit_) return false;
     std::memcpy(at_, kBlankRow.data(), kBlankRow.size());
