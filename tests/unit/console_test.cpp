@@ -371,6 +371,17 @@ TEST(ConsoleRepeated, LandsAsTheItemWrittenThatManyTimes) {
   }
 }
 
+TEST(ConsoleRepeated, RunsOfDifferentGlyphsInTurn) {
+  Console console;
+  StringSink sink;
+  console.RedirectOutput(&sink);
+  console.PrintRepeated("\xCD", 3);
+  console.PrintRepeated("-", 2);
+  console.PrintRepeated("\xCD", 1);
+  console.FlushStream();
+  EXPECT_EQ(sink.text, "═══--═");
+}
+
 TEST(ConsoleStandardOutput, TeletypeWritesAtThePrintPosition) {
   Console console;
   console.SetPrintPosition(24, 10);
