@@ -7,7 +7,8 @@ using runtime::Single;
 
 namespace {
 constexpr int kRightFrameColumn = 79;
-constexpr Single kRuleLength = 77.0f;
+constexpr int kRuleGlyphs = 77;
+constexpr Single kRuleLength = static_cast<Single>(kRuleGlyphs);
 constexpr Single kOne = 1.0f;
 }  // namespace
 
@@ -17,11 +18,9 @@ FrameRows::FrameRows(console::Console& console, control::RunControl& run,
 
 void FrameRows::DrawRule() {
   run_.CheckBreak();
-  v_.ruleCount = kOne;
-  while (!(v_.ruleCount > kRuleLength)) {
-    console_.PrintText(v_.ruleText, PrintSeparator::Semicolon);
-    v_.ruleCount = runtime::StoredSum(v_.ruleCount, kOne);
-  }
+  // The counter goes from 1 past 77 in steps of 1, all exact: 77 items, and it stops at 78.
+  console_.PrintRepeated(v_.ruleText, kRuleGlyphs);
+  v_.ruleCount = runtime::StoredSum(kRuleLength, kOne);
   run_.CheckBreak();
 }
 

@@ -54,6 +54,8 @@ class Console {
   void PrintText(std::string_view text, PrintSeparator separator) {
     output_->PrintText(text, separator);
   }
+  // PrintText(text, Semicolon) `count` times: a frame's rule of one glyph goes as one run.
+  void PrintRepeated(std::string_view text, int count) { output_->PrintRepeated(text, count); }
   // Moves the print position to a column, with blanks; a column left of it is on the next row.
   void TabTo(int column) { output_->TabTo(column); }
   // Blanks rows 1 to 24 of the screen, writes row 25 again (the function-key row while that

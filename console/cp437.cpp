@@ -104,19 +104,29 @@ constexpr bool AllPrintable(std::uint64_t word) {
 char* EncodeGlyphs(std::string_view cp437_bytes, char* out) {
   const char* at = cp437_bytes.data();
   const char* const end = at + cp437_bytes.size();
-  // Blanks, texts and digits are printable ASCII, their own UTF-8: eight bytes at a time.
-  while (end - at >= 8) {
+  // One glyph; false at a byte 13.
+  const auto encode = [&out](char c) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b == kCarriageReturnByte) return false;
+    out = EncodeGlyph(b, out);
+    return true;
+  };
+  // Blanks, texts and digits are printable ASCII, their own UTF-8: eight bytes at a time,
+  // and eight bytes that hold any other glyph one at a time.
+  for (; end - at >= 8; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
-    if (!AllPrintable(word)) break;
-    std::memcpy(out, &word, sizeof word);
-    at += 8;
-    out += 8;
+    if (AllPrintable(word)) {
+      std::memcpy(out, &word, sizeof word);
+      out += 8;
+      continue;
+    }
+    for (int i = 0; i < 8; ++i) {
+      if (!encode(at[i])) return nullptr;
+    }
   }
   for (; at != end; ++at) {
-    const auto b = static_cast<std::uint8_t>(*at);
-    if (b == kCarriageReturnByte) return nullptr;
-    out = EncodeGlyph(b, out);
+    if (!encode(*at)) return nullptr;
   }
   return out;
 }

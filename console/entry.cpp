@@ -48,7 +48,7 @@ void Entry::InputText(std::string_view prompt, unsigned flags, std::string& vari
 
 std::string Entry::ReadLine(std::string_view prompt, unsigned flags) {
   // The prompt wraps after column 80 instead of moving to the next row as an item would.
-  console_.PutChars(prompt);
+  if (!prompt.empty()) console_.PutChars(prompt);
   if (!(flags & NoQuestionMark)) console_.PutChars("? ");
   const EditorMode mode{.echo = streams_.input_is_console || streams_.output_is_console,
                         .keys_from_terminal = streams_.input_is_console};

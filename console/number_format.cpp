@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <string_view>
 
 #include "runtime/bit_cast.h"
 #include "runtime/limbs.h"
@@ -31,24 +32,41 @@ void DropTrailingZeros(Digits& digits) {
     --digits.count;
 }
 
-// The decimal digits of a nonzero unsigned integer in limbs, most significant first; the
-// integer is used up.
-int DecimalDigits(std::span<std::uint64_t> n, std::array<char, kExactDigits>& out) {
+// The limbs of n up to its most significant nonzero one.
+std::size_t UsedLimbs(std::span<const std::uint64_t> n) {
+  std::size_t used = n.size();
+  while (used > 0 && n[used - 1] == 0)
+    --used;
+  return used;
+}
+
+// The decimal digits of a nonzero unsigned integer in limbs, most significant first, at the
+// end of `out`; the integer is used up.
+std::string_view DecimalDigits(std::span<std::uint64_t> n, std::array<char, kExactDigits>& out) {
   constexpr std::uint64_t kChunk = 10'000'000'000'000'000'000U;  // 10^19
   constexpr int kChunkDigits = 19;
-  std::array<char, kExactDigits> reversed{};
-  int count = 0;
-  while (!runtime::limbs::IsZero(n)) {
-    std::uint64_t chunk = runtime::limbs::DivideSmall(n, kChunk);
-    const bool last = runtime::limbs::IsZero(n);
-    for (int i = 0; i < kChunkDigits && (!last || chunk != 0); ++i) {
-      reversed[static_cast<std::size_t>(count++)] = static_cast<char>('0' + chunk % 10);
+  std::size_t start = out.size();
+  for (std::size_t used = UsedLimbs(n); used > 0;) {
+    std::uint64_t chunk = runtime::limbs::DivideSmall(n.first(used), kChunk);
+    used = UsedLimbs(n.first(used));
+    // Below the most significant chunk, every chunk has all 19 digits.
+    for (int i = 0; i < kChunkDigits && (used > 0 || chunk != 0); ++i) {
+      out[--start] = static_cast<char>('0' + chunk % 10);
       chunk /= 10;
     }
   }
-  std::reverse_copy(reversed.begin(), reversed.begin() + count, out.begin());
-  return count;
+  return {out.data() + start, out.size() - start};
 }
+
+// The largest power of 5 in a limb, and the powers up to it.
+constexpr int kLargestLimbPowerOfFive = 27;
+constexpr std::array<std::uint64_t, kLargestLimbPowerOfFive + 1> kPowersOfFive = [] {
+  std::array<std::uint64_t, kLargestLimbPowerOfFive + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t k = 1; k < powers.size(); ++k)
+    powers[k] = powers[k - 1] * 5;
+  return powers;
+}();
 
 // The exact value rounded to 16 significant digits, a remainder of exactly half a unit to
 // even. A single is m x 2^e with m below 2^24: for e >= 0 the integer m x 2^e, for e < 0 the
@@ -67,12 +85,16 @@ Digits WideDigits(runtime::Single magnitude) {
   if (e >= 0) {
     runtime::limbs::ShiftLeft(n, e);
   } else {
-    for (int i = 0; i < -e; ++i)
-      runtime::limbs::MultiplySmall(n, 5);
+    // m x 5^-e, by the largest powers of 5 that a limb holds.
+    for (int left = -e; left > 0; left -= kLargestLimbPowerOfFive) {
+      const int k = std::min(left, kLargestLimbPowerOfFive);
+      runtime::limbs::MultiplySmall(n, kPowersOfFive[static_cast<std::size_t>(k)]);
+    }
     point_from_right = -e;
   }
-  std::array<char, kExactDigits> exact{};
-  const int count = DecimalDigits(n, exact);
+  std::array<char, kExactDigits> buffer;
+  const std::string_view exact = DecimalDigits(n, buffer);
+  const int count = static_cast<int>(exact.size());
 
   Digits digits{};
   digits.place = count - point_from_right;

@@ -18,6 +18,15 @@ constexpr std::int64_t kMinPower = -346;
 constexpr std::int64_t kMaxPower = 314;
 constexpr std::uint64_t kRadixLimit = 0xFFFF'FFFFu;
 
+// 10^0 to 10^17, the factors that pad the kept digits.
+constexpr std::array<std::uint64_t, kKeptDigits> kPowersOfTen = [] {
+  std::array<std::uint64_t, kKeptDigits> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i)
+    powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
 // 10^(2^i) and 10^-(2^i) as the nearest values of the 64-bit-significand format, by their
 // bits; every power from -346 to 314 is a product of at most nine of them.
 constexpr std::array<Extended, 9> kPositivePowers = {
@@ -214,10 +223,9 @@ NumberResult ParseDecimal(Scanner& scan) {
 
   Single value = 0.0F;
   if (kept_count != 0) {
-    std::uint64_t digits = kept;
-    for (int i = kept_count; i < kKeptDigits; ++i) {
-      digits *= 10;  // padded to an 18-digit integer
-    }
+    // Padded to an 18-digit integer.
+    const std::uint64_t digits =
+        kept * kPowersOfTen[static_cast<std::size_t>(kKeptDigits - kept_count)];
     const std::int64_t scale =
         std::clamp(power + exponent - (kKeptDigits - kept_count), kMinPower, kMaxPower);
     const Extended magnitude = Scale(digits, scale);

@@ -28,6 +28,7 @@ class Output {
   virtual void PutChars(std::string_view bytes) = 0;
   virtual void NewLine() = 0;
   virtual void PrintText(std::string_view text, PrintSeparator separator) = 0;
+  virtual void PrintRepeated(std::string_view text, int count) = 0;
   virtual void TabTo(int column) = 0;
   virtual void WriteStandardOutput(std::uint8_t b) = 0;
   virtual void Bell() = 0;

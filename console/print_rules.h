@@ -10,6 +10,8 @@
 //   bool PutItem(item, end)     the item in one go when it fits on the row and holds no byte 13,
 //                               then a line end when `end`; false, with nothing written, when
 //                               it does not fit, holds a byte 13 or finds no room
+//   bool PutRun(b, n)           n glyphs b (no byte 13) that fit on the row; false, with nothing
+//                               written, when it finds no room
 //   bool PutBlanks(n)           n blanks that fit on the row; false, with nothing written, when
 //                               it finds no room
 //   void Glyph(b)               one glyph; at column 81 the line breaks first
@@ -69,6 +71,17 @@ class PrintRules : public Output {
       return;
     }
     PrintTextStepByStep(text, separator);
+  }
+
+  void PrintRepeated(std::string_view text, int count) final {
+    // One glyph, `count` times along the row: the glyphs land as the items would one by one.
+    if (text.size() == 1 && static_cast<std::uint8_t>(text.front()) != kCarriageReturnByte &&
+        count >= 0 && count <= kPendingColumn - path().column() && !echo_.on() &&
+        path().PutRun(static_cast<std::uint8_t>(text.front()), count)) {
+      return;
+    }
+    for (int i = 0; i < count; ++i)
+      PrintText(text, PrintSeparator::Semicolon);
   }
 
   void TabTo(int column) final {

@@ -13,6 +13,12 @@ void Screen::SetRun(int row, int column, const std::uint8_t* bytes, int count) {
   ++change_count_;
 }
 
+void Screen::FillRun(int row, int column, std::uint8_t glyph, int count) {
+  Cell* out = &cells_[Index(row, column)];
+  std::fill(out, out + count, Cell{glyph, attribute_});
+  ++change_count_;
+}
+
 void Screen::FillRow(int row, std::uint8_t glyph) {
   Cell* out = &cells_[Index(row, 1)];
   std::fill(out, out + kScreenWidth, Cell{glyph, attribute_});

@@ -37,6 +37,8 @@ class Screen {
   }
   // Writes bytes into consecutive cells of one row, all in the current attribute.
   void SetRun(int row, int column, const std::uint8_t* bytes, int count);
+  // Writes one glyph into `count` consecutive cells of one row, in the current attribute.
+  void FillRun(int row, int column, std::uint8_t glyph, int count);
   void FillRow(int row, std::uint8_t glyph);
 
   // A glyph at the print position: column 81 first breaks the line; writing column 80 leaves

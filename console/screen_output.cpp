@@ -30,6 +30,13 @@ bool ScreenOutput::PutItem(std::string_view item, bool line_end) {
   return true;
 }
 
+bool ScreenOutput::PutRun(std::uint8_t b, int n) {
+  if (n == 0) return true;
+  screen_.FillRun(screen_.row(), screen_.column(), b, n);
+  screen_.set_position(screen_.row(), screen_.column() + n);
+  return true;
+}
+
 bool ScreenOutput::PutBlanks(int n) {
   if (n == 0) return true;
   screen_.SetRun(screen_.row(), screen_.column(), Bytes(kBlankRow), n);

@@ -27,6 +27,7 @@ class ScreenOutput final : public PrintRules<ScreenOutput> {
   void MakeRoom() {}
   bool PutOneGlyph(std::string_view item, bool line_end) { return PutItem(item, line_end); }
   bool PutItem(std::string_view item, bool line_end);
+  bool PutRun(std::uint8_t b, int n);
   bool PutBlanks(int n);
   void Glyph(std::uint8_t b) { screen_.PutGlyph(b); }
   void LineEnd() { screen_.NewLine(); }

@@ -27,6 +27,17 @@ void StreamOutput::Bell() {
   *at_++ = static_cast<char>(kBellByte);
 }
 
+std::string_view StreamOutput::GlyphRow(std::uint8_t b) {
+  if (glyph_row_size_ == 0 || glyph_row_glyph_ != b) {
+    char* out = glyph_row_.data();
+    for (int i = 0; i < kScreenWidth; ++i)
+      out = EncodeGlyph(b, out);
+    glyph_row_size_ = static_cast<std::size_t>(out - glyph_row_.data());
+    glyph_row_glyph_ = b;
+  }
+  return {glyph_row_.data(), glyph_row_size_};
+}
+
 void StreamOutput::Teletype(std::uint8_t b) {
   MakeRoom();
   if (b == '\r' || b == '\n') {

@@ -4,6 +4,7 @@
 // to the stream when it is nearly full and on Flush.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +61,15 @@ class StreamOutput final : public PrintRules<StreamOutput> {
     if (line_end) PutLineEnd();
     return true;
   }
+  bool PutRun(std::uint8_t b, int n) {
+    if (at_ > limit_) return false;
+    const std::string_view row = GlyphRow(b);
+    const std::size_t bytes = row.size() / kScreenWidth * static_cast<std::size_t>(n);
+    std::memcpy(at_, row.data(), bytes);
+    at_ += bytes;
+    column_ += n;
+    return true;
+  }
   bool PutBlanks(int n) {
     if (at_ > limit_) return false;
     std::memcpy(at_, kBlankRow.data(), kBlankRow.size());
@@ -83,10 +93,15 @@ class StreamOutput final : public PrintRules<StreamOutput> {
     at_ += 2;
     column_ = 1;
   }
+  // The UTF-8 of a row of 80 glyphs b, made when b differs from the last row's glyph.
+  std::string_view GlyphRow(std::uint8_t b);
   // As it stands; the column follows the glyphs up to 81 and goes back to 1 at CR.
   void Teletype(std::uint8_t b);
   void Retype(std::string_view line);
 
+  std::array<char, kScreenWidth * kMaxUtf8Bytes + kEncodeSlack> glyph_row_{};
+  std::size_t glyph_row_size_ = 0;
+  std::uint8_t glyph_row_glyph_ = 0;
   ByteSink* stream_ = nullptr;
   std::vector<char> buffer_;
   // The next byte's place, and the place after which MakeRoom flushes.

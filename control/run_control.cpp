@@ -25,20 +25,25 @@ std::uint32_t LocationOfGroup(std::size_t index) {
 
 RunControl::RunControl(console::Console& console, console::StandardStreams streams, RunHost& host,
                        std::span<const std::uint16_t> lines)
-    : console_(console), streams_(streams), host_(host), lines_(lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i)
+    : console_(console), streams_(streams), host_(host) {
+  if (!lines.empty()) location_by_line_.resize(*std::max_element(lines.begin(), lines.end()) + 1U);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     table_.Add(LocationOfGroup(i), lines[i]);
+    // A line given twice starts the first of its groups.
+    std::uint32_t& location = location_by_line_[lines[i]];
+    if (location == 0) location = LocationOfGroup(i);
+  }
   if (!lines.empty()) current_location_ = LocationOfGroup(0);
 }
 
 void RunControl::StatementGroup(std::uint16_t line) {
-  const auto group = std::find(lines_.begin(), lines_.end(), line);
-  if (group == lines_.end()) {
+  const std::uint32_t location = line < location_by_line_.size() ? location_by_line_[line] : 0;
+  if (location == 0) {
     // A fault of the program itself, in every build: a report would name the wrong line.
     throw std::logic_error("statement group " + std::to_string(line) +
                            " is not in the line-number table");
   }
-  current_location_ = LocationOfGroup(static_cast<std::size_t>(group - lines_.begin()));
+  current_location_ = location;
   CheckBreak();
 }
 

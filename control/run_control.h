@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "console/console.h"
 #include "console/keyboard.h"
@@ -70,7 +71,9 @@ class RunControl {
   console::Console& console_;
   console::StandardStreams streams_;
   RunHost& host_;
-  std::span<const std::uint16_t> lines_;
+  // The location of each statement group's line, by line number; 0 for a line that starts
+  // none.
+  std::vector<std::uint32_t> location_by_line_;
   LineNumberTable table_;
   std::uint32_t current_location_ = 0;
   int error_number_ = 0;

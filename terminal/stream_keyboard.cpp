@@ -18,7 +18,14 @@ Key StreamKeyboard::ReadKey() {
   for (;;) {
     if (next_decoded_ < decoded_.size()) return decoded_[next_decoded_++];
     if (head_ < buffer_.size()) {
-      Decode(static_cast<std::uint8_t>(buffer_[head_++]));
+      const auto byte = static_cast<std::uint8_t>(buffer_[head_++]);
+      const bool after_carriage_return = std::exchange(after_carriage_return_, byte == 13);
+      if (byte == 10 && after_carriage_return) continue;
+      const std::uint8_t typed = byte == 10 ? std::uint8_t{13} : byte;
+      // An ASCII byte outside a multibyte sequence is its own key, as the decoder gives it.
+      if (typed < 0x80 && !utf8_.HasPartial()) return KeyForAsciiByte(typed);
+      decoded_ = utf8_.Feed(typed);
+      next_decoded_ = 0;
       continue;
     }
     if (ended_) {
@@ -41,14 +48,6 @@ Key StreamKeyboard::ReadKey() {
     }
     ended_ = true;
   }
-}
-
-void StreamKeyboard::Decode(std::uint8_t byte) {
-  const bool line_feed = byte == 10;
-  const bool after_carriage_return = std::exchange(after_carriage_return_, byte == 13);
-  if (line_feed && after_carriage_return) return;
-  decoded_ = utf8_.Feed(line_feed ? std::uint8_t{13} : byte);
-  next_decoded_ = 0;
 }
 
 }  // namespace vardeln::terminal

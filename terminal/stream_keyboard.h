@@ -37,8 +37,6 @@ class StreamKeyboard : public Keyboard {
   void DropTypeAhead() override {}
 
  private:
-  void Decode(std::uint8_t byte);
-
   InputChannel& channel_;
   KeyboardHost& host_;
   std::string buffer_;  // the last chunk read

@@ -24,9 +24,12 @@ int SystemCalls::Poll(pollfd* fds, nfds_t count, int timeout_ms) const {
   return WaitForDescriptors(fds, count, timeout_ms);
 }
 
-bool SystemCalls::IsPipe(int fd) const {
+SystemCalls::Kind SystemCalls::KindOf(int fd) const {
   struct stat status {};
-  return ::fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+  if (::fstat(fd, &status) != 0) return Kind::kOther;
+  if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return Kind::kPipe;
+  if (S_ISREG(status.st_mode)) return Kind::kRegularFile;
+  return Kind::kOther;
 }
 
 int SystemCalls::InputPending(int fd) const {
@@ -144,8 +147,10 @@ class WriteWaiter {
 }  // namespace
 
 bool WriteAll(const SystemCalls& calls, int fd, std::string_view bytes, const WriteWait& wait) {
-  const bool waits = (wait.stop != nullptr || wait.idle_timeout) && !bytes.empty();
-  const std::size_t piece = waits && calls.IsPipe(fd) ? PIPE_BUF : bytes.size();
+  const bool may_wait = (wait.stop != nullptr || wait.idle_timeout) && !bytes.empty();
+  const SystemCalls::Kind kind = may_wait ? calls.KindOf(fd) : SystemCalls::Kind::kOther;
+  const bool waits = may_wait && kind != SystemCalls::Kind::kRegularFile;
+  const std::size_t piece = waits && kind == SystemCalls::Kind::kPipe ? PIPE_BUF : bytes.size();
   WriteWaiter waiter(wait);
   while (!bytes.empty()) {
     if (waits && !waiter.Wait(calls, fd)) return false;

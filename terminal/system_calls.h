@@ -34,8 +34,10 @@ class SystemCalls {
   virtual int SetAttributes(int fd, int when, const termios* modes) const;  // tcsetattr
   virtual int FlushQueue(int fd, int queue) const;                          // tcflush
   virtual int WindowSize(int fd, winsize* size) const;                      // TIOCGWINSZ
-  // True when fd is a pipe, FIFO or socket (fstat).
-  virtual bool IsPipe(int fd) const;
+  // What fd is open on (fstat): a pipe, FIFO or socket, a regular file, or anything else (a
+  // terminal, a device, a descriptor fstat cannot tell).
+  enum class Kind { kPipe, kRegularFile, kOther };
+  virtual Kind KindOf(int fd) const;
   // The bytes waiting to be read on a terminal (FIONREAD, on every Unix though not in
   // POSIX); 0 when it cannot say.
   virtual int InputPending(int fd) const;
@@ -85,7 +87,8 @@ struct WriteWait {
 // With a stop or an idle timeout in `wait`, every write first waits until fd is writable, so
 // a reader that stopped reading cannot hold the run in a blocking write: a pipe gets at most
 // PIPE_BUF bytes a write (what a pipe that waits as writable takes without blocking), a
-// terminal or file all that is left. Then also false with errno EINTR when the write gave
+// terminal all that is left. A regular file never holds a write up: it is written at once,
+// with no wait. Then also false with errno EINTR when the write gave
 // way to a stop, and ETIMEDOUT when fd took nothing for the idle timeout.
 bool WriteAll(const SystemCalls& calls, int fd, std::string_view bytes, const WriteWait& wait = {});
 

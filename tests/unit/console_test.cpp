@@ -312,6 +312,76 @@ TEST(ConsolePrinter, TheAcceptedLineGoesToTheStreamAndThePrinterNotTheScreen) {
   EXPECT_EQ(printer.text, "12" + std::string(85, '9'));
 }
 
+// A repeated item lands as the same item written that many times, on either output, with
+// or without the printer: where the run fits on the row, where it breaks it, at column 81,
+// and for texts that are no single glyph.
+TEST(ConsoleRepeated, LandsAsTheItemWrittenThatManyTimes) {
+  struct Case {
+    const char* name;
+    int start_column;
+    std::string text;
+    int count;
+  };
+  const Case cases[] = {
+      {"a rule from column 2", 2, "\xCD", 77},
+      {"a run that ends at column 81", 75, "\xCD", 6},
+      {"a run longer than the rest of the row", 75, "\xCD", 7},
+      {"a run from column 81", 81, "-", 3},
+      {"no items", 81, "-", 0},
+      {"byte 13 ends the line each time", 10, "\r", 3},
+      {"a text of two glyphs", 70, "ab", 8},
+      {"an empty text", 5, "", 4},
+  };
+  for (const Case& c : cases) {
+    for (const bool redirected : {false, true}) {
+      for (const bool printing : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << c.name << (redirected ? ", stream" : ", screen")
+                                          << (printing ? ", printer" : ""));
+        Console repeated;
+        Console one_by_one;
+        StringSink repeated_stream, one_by_one_stream, repeated_printer, one_by_one_printer;
+        for (Console* console : {&repeated, &one_by_one}) {
+          const bool first = console == &repeated;
+          if (redirected) console->RedirectOutput(first ? &repeated_stream : &one_by_one_stream);
+          if (printing) console->SetPrinter(first ? &repeated_printer : &one_by_one_printer);
+          console->SetPrintPosition(24, 1);
+          if (redirected) {
+            console->PrintText(std::string(static_cast<std::size_t>(c.start_column - 1), '.'),
+                               PrintSeparator::Semicolon);
+          } else {
+            console->SetPrintPosition(24, c.start_column);
+          }
+        }
+        repeated.PrintRepeated(c.text, c.count);
+        for (int i = 0; i < c.count; ++i)
+          one_by_one.PrintText(c.text, PrintSeparator::Semicolon);
+        repeated.PutChar('|');
+        one_by_one.PutChar('|');
+        repeated.FlushStream();
+        one_by_one.FlushStream();
+        EXPECT_EQ(repeated.Column(), one_by_one.Column());
+        EXPECT_EQ(repeated.Row(), one_by_one.Row());
+        for (const int row : {23, 24})
+          EXPECT_EQ(RowText(repeated, row), RowText(one_by_one, row)) << "row " << row;
+        EXPECT_EQ(repeated_stream.text, one_by_one_stream.text);
+        EXPECT_EQ(repeated_printer.text, one_by_one_printer.text);
+        EXPECT_EQ(repeated.screen().scroll_count(), one_by_one.screen().scroll_count());
+      }
+    }
+  }
+}
+
+TEST(ConsoleRepeated, RunsOfDifferentGlyphsInTurn) {
+  Console console;
+  StringSink sink;
+  console.RedirectOutput(&sink);
+  console.PrintRepeated("\xCD", 3);
+  console.PrintRepeated("-", 2);
+  console.PrintRepeated("\xCD", 1);
+  console.FlushStream();
+  EXPECT_EQ(sink.text, "═══--═");
+}
+
 TEST(ConsoleStandardOutput, TeletypeWritesAtThePrintPosition) {
   Console console;
   console.SetPrintPosition(24, 10);

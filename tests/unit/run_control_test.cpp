@@ -93,6 +93,8 @@ TEST(RunControl, AGroupThatIsNotInTheTableIsAFaultOfTheProgram) {
   rig.run.StatementGroup(10200);
   EXPECT_THROW(rig.run.StatementGroup(10201), std::logic_error);
   EXPECT_THROW(rig.run.StatementGroup(0), std::logic_error);
+  EXPECT_THROW(rig.run.StatementGroup(13400), std::logic_error) << "past the last group";
+  EXPECT_THROW(rig.run.StatementGroup(65535), std::logic_error);
   // Refused before anything else: no break check, the current group unchanged.
   EXPECT_EQ(rig.host.takes, 1);
   EXPECT_EQ(rig.run.current_line(), 10200);

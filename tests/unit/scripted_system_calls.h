@@ -27,7 +27,7 @@ class ScriptedSystemCalls : public SystemCalls {
   int pending_input = 0;
 
   bool terminal = true;
-  bool pipe = false;
+  Kind kind = Kind::kOther;
   mutable termios modes{};
   mutable std::vector<termios> modes_set;
   mutable std::vector<int> flushed_queues;
@@ -60,7 +60,7 @@ class ScriptedSystemCalls : public SystemCalls {
   }
   int InputPending(int) const override { return pending_input; }
   bool IsTerminal(int) const override { return terminal; }
-  bool IsPipe(int) const override { return pipe; }
+  Kind KindOf(int) const override { return kind; }
   int GetAttributes(int, termios* out) const override {
     if (!terminal) {
       errno = ENOTTY;

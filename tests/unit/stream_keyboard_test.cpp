@@ -68,6 +68,12 @@ TEST(StreamKeyboard, EachByteIsTheSameByteTyped) {
       {"invalid byte", "\xE9", {Ch(0xE9), kEnd}},
       {"missing glyph", "\xE2\x82\xAC", {kOther, kEnd}},
       {"unfinished character at the end", "x\xE2\x82", {Ch('x'), Ch(0xE2), Ch(0x82), kEnd}},
+      {"character broken off by ASCII",
+       "\xC3"
+       "A\xC3",
+       {Ch(0xC3), Ch('A'), Ch(0xC3), kEnd}},
+      {"character broken off by a line end", "\xE2\x82\n", {Ch(0xE2), Ch(0x82), Ch(13), kEnd}},
+      {"byte 0 is no character", std::string("a\0b", 3), {Ch('a'), kOther, Ch('b'), kEnd}},
       {"empty input", "", {kEnd}},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -140,17 +141,45 @@ struct TestStop : PendingStop {
   Deadline grace;
 };
 
+TEST(SystemCalls, KindOfTellsPipesFilesAndTheRest) {
+  const SystemCalls& calls = PosixSystemCalls();
+  TestPipe pipe_ends;
+  EXPECT_EQ(calls.KindOf(pipe_ends.fds[1]), SystemCalls::Kind::kPipe);
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(calls.KindOf(fileno(file)), SystemCalls::Kind::kRegularFile);
+  std::fclose(file);
+  const int null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(null_device, 0);
+  EXPECT_EQ(calls.KindOf(null_device), SystemCalls::Kind::kOther);
+  close(null_device);
+  EXPECT_EQ(calls.KindOf(-1), SystemCalls::Kind::kOther);
+}
+
+// A pipe takes PIPE_BUF bytes a write and a terminal all of them, each write after a wait;
+// a regular file never holds a write up and is written with no wait.
 TEST(WriteAll, WithAWaitAPipeGetsAtMostPipeBufABlockingWrite) {
-  for (const bool pipe : {true, false}) {
-    SCOPED_TRACE(pipe ? "a pipe" : "a terminal");
+  struct Case {
+    const char* name;
+    SystemCalls::Kind kind;
+    int writes;
+    int polls;
+  };
+  const Case cases[] = {
+      {"a pipe", SystemCalls::Kind::kPipe, 3, 3},
+      {"a terminal", SystemCalls::Kind::kOther, 1, 1},
+      {"a regular file", SystemCalls::Kind::kRegularFile, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ScriptedSystemCalls calls;
-    calls.pipe = pipe;
+    calls.kind = c.kind;
     const std::string text = Sample(2 * PIPE_BUF + 10);
     const TestStop stop(99, Deadline::Never());
     EXPECT_TRUE(WriteAll(calls, 1, text, {.stop = &stop}));
     EXPECT_EQ(calls.written, text);
-    EXPECT_EQ(calls.writes, pipe ? 3 : 1);
-    EXPECT_EQ(calls.polls, calls.writes) << "each write waits for the descriptor first";
+    EXPECT_EQ(calls.writes, c.writes);
+    EXPECT_EQ(calls.polls, c.polls);
   }
 }
 
