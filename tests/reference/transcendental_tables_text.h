@@ -72,7 +72,8 @@ inline std::string Entry128(mpfr_srcptr value) {
 // -log2(reciprocal / 2^scale).
 inline std::string MinusLog2Entry(std::uint64_t reciprocal, unsigned scale) {
   Mpfr v(300);
-  mpfr_set_ui(v.get(), static_cast<unsigned long>(reciprocal), MPFR_RNDN);
+  // Through uintmax_t: unsigned long has only 32 bits on 32-bit machines.
+  mpfr_set_uj(v.get(), reciprocal, MPFR_RNDN);
   mpfr_div_2ui(v.get(), v.get(), scale, MPFR_RNDN);
   mpfr_log2(v.get(), v.get(), MPFR_RNDN);
   mpfr_neg(v.get(), v.get(), MPFR_RNDN);
