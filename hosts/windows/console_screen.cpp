@@ -72,6 +72,9 @@ void ConsoleScreen::Resize() {
   ReadWindow();
   shown_.fill(std::nullopt);
   notice_shown_ = false;
+  // A buffer made smaller moves the cursor into it: place it again.
+  shown_position_.reset();
+  shown_cursor_.reset();
 }
 
 void ConsoleScreen::Present(const console::Screen& screen, int bells, terminal::PresentKind kind) {
