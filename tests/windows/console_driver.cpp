@@ -328,6 +328,17 @@ class Run {
          (screen.cursor_visible ? " shown" : " hidden"));
     return false;
   }
+  // Until the screen satisfies `condition`, without a failure of its own.
+  bool Until(const std::function<bool(const Screen&)>& condition, DWORD ms = kPatienceMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      const Screen screen = console_.Read();
+      if (screen.rows > 0 && condition(screen)) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (program_run_) program_run_->Between();
+      else Sleep(2);
+    }
+  }
   bool WaitForText(std::string_view text) {
     return WaitFor([&](const Screen& s) { return s.Shows(text); }, "\"" + std::string(text) + "\"");
   }
@@ -348,14 +359,11 @@ class Run {
         },
         what);
   }
-  // Keys, then until the program has taken them all and the screen shows the cursor.
+  // Key records into the console's input; the checks after them wait for their effect.
   bool Keys(const std::vector<KeyRecord>& keys, const std::string& what) {
-    if (!console_.Press(keys)) {
-      Fail("WriteConsoleInputW failed for " + what);
-      return false;
-    }
-    return WaitFor([&](const Screen& s) { return console_.PendingInput() == 0 && s.cursor_visible; },
-                   what + " taken");
+    if (console_.Press(keys)) return true;
+    Fail("WriteConsoleInputW failed for " + what);
+    return false;
   }
   bool Type(std::string_view text) { return Keys(KeysOfText(Wide(text)), std::string(text)); }
   // Each entry typed and followed by Enter, the next prompt waited for after each.
@@ -364,17 +372,37 @@ class Run {
       const Screen before = console_.Read();
       std::vector<KeyRecord> keys = KeysOfText(Wide(entry));
       keys.push_back(NamedKey("Enter"));
-      if (!console_.Press(keys)) {
-        Fail("WriteConsoleInputW failed");
-        return false;
-      }
+      if (!Keys(keys, "\"" + entry + "\"")) return false;
       if (!WaitForPrompt(before, "the prompt after \"" + entry + "\"")) return false;
     }
     return true;
   }
-  // The entry's text from `column` of `row`.
-  std::string EntryText(int row, int column, int length) {
-    return console_.Read().Text(row, column, length);
+  // Until `length` cells from (row, column) read `expected`; a failure naming `what` with the
+  // text last seen when they do not.
+  bool ExpectText(int row, int column, const std::string& expected, const std::string& what) {
+    const int length = static_cast<int>(Wide(expected).size());
+    std::string seen;
+    if (Until([&](const Screen& s) { return (seen = s.Text(row, column, length)) == expected; }))
+      return true;
+    Fail(what + ": got \"" + seen + "\", expected \"" + expected + "\"");
+    return false;
+  }
+  bool ExpectCursorColumn(int column, const std::string& what) {
+    int seen = 0;
+    if (Until([&](const Screen& s) { return (seen = s.cursor_column) == column; })) return true;
+    Fail(what + ": the cursor at column " + std::to_string(seen) + ", expected " +
+         std::to_string(column));
+    return false;
+  }
+  // The key, again and again until the program ends: the end-of-run prompt drops what is
+  // typed in its first moments, and nothing on the screen tells when they are over.
+  bool PressUntilEnd(const KeyRecord& key) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!console_.Press({key})) break;
+      if (program_run_->ExitCode(50)) return true;
+    }
+    return false;
   }
 
  private:
@@ -475,9 +503,11 @@ void ExpectNative(Run& run, const NativeScreen& native) {
 const std::vector<std::string> kPerforated = {"", "", "500", "1", ".25", ".1875", "1", "1", "90"};
 const std::vector<std::string> kSlot = {"", "", "250", "2", ".75", "3", "6"};
 const std::vector<std::string> kOpening = {"", ""};
-// The frequency entry: row 2, its typed text from column 48 (after "Resonant Frequency? ").
+// The frequency entry: row 2, "Resonant Frequency? " from column 28, the typed text from 48.
 constexpr int kEntryRow = 2;
+constexpr int kPromptColumn = 28;
 constexpr int kEntryColumn = 48;
+constexpr std::string_view kEndOfRunPrompt = "Hit any key to return to system";
 
 std::vector<KeyRecord> Named(std::initializer_list<std::string_view> names) {
   std::vector<KeyRecord> keys;
@@ -485,16 +515,16 @@ std::vector<KeyRecord> Named(std::initializer_list<std::string_view> names) {
   return keys;
 }
 
-// What the console is set to before each start, unlike what a program would leave by chance:
-// line input with echo, a half-height cursor, yellow on blue, a title of its own.
+// What the console is set to before a start, unlike anything a program would leave by chance:
+// line input with echo, a cursor of 80 % of the cell, yellow on blue, a title of its own.
 void SetDistinctState(Console& console) {
   SetConsoleMode(console.input(), ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                       ENABLE_INSERT_MODE | ENABLE_EXTENDED_FLAGS);
   SetConsoleMode(console.output(), ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
-  const CONSOLE_CURSOR_INFO cursor{50, TRUE};
+  const CONSOLE_CURSOR_INFO cursor{80, TRUE};
   SetConsoleCursorInfo(console.output(), &cursor);
-  SetConsoleTextAttribute(console.output(), FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_INTENSITY |
-                                                BACKGROUND_BLUE);
+  SetConsoleTextAttribute(console.output(), FOREGROUND_RED | FOREGROUND_GREEN |
+                                                FOREGROUND_INTENSITY | BACKGROUND_BLUE);
   SetConsoleTitleW(L"console driver");
 }
 
@@ -513,6 +543,22 @@ void ExpectGivenBack(Run& run, const ConsoleState& before, std::string_view last
                                   "; it had " + before.Describe());
   run.Expect(run.console().Read().Shows(last),
              way + ": the last screen is gone (\"" + std::string(last) + "\" not shown)");
+}
+
+// At the end-of-run prompt, `rows_below` the row that shows `shown`, any key ends the run,
+// which gives the console back.
+void EndAtPrompt(Run& run, const ConsoleState& before, std::string_view shown, int rows_below,
+                 const KeyRecord& key, const std::string& way) {
+  if (!run.WaitForText(kEndOfRunPrompt)) return;
+  const Screen screen = run.console().Read();
+  run.Expect(screen.RowOf(kEndOfRunPrompt) == screen.RowOf(shown) + rows_below,
+             way + ": the prompt " + std::to_string(rows_below) + " rows below \"" +
+                 std::string(shown) + "\"");
+  if (!run.PressUntilEnd(key)) {
+    run.Fail(way + ": the program did not end at its prompt");
+    return;
+  }
+  ExpectGivenBack(run, before, shown, way);
 }
 
 using Case = std::function<void(Run&, const NativeScreen*)>;
@@ -538,58 +584,61 @@ std::map<std::string, Case> Cases() {
   cases["line-editor"] = [](Run& run, const NativeScreen*) {
     run.Start();
     if (!run.WaitForText("To Continue Press") || !run.Entries(kOpening)) return;
-    const auto entry = [&](int length) { return run.EntryText(kEntryRow, kEntryColumn, length); };
-    const auto cursor_column = [&] { return run.console().Read().cursor_column; };
+    const auto entry = [&](const std::string& text, const std::string& what) {
+      return run.ExpectText(kEntryRow, kEntryColumn, text, what);
+    };
     run.Type("ac");
     run.Keys(Named({"Left", "Insert"}), "Left, Insert");
-    run.Expect(run.console().Read().cursor_size > 50, "Insert shows the block cursor");
+    // The PC's cursors: the lower half of the cell in insert mode, an underline otherwise.
+    if (!run.Until([](const Screen& s) { return s.cursor_size == 50; }))
+      run.Fail("Insert shows the half-block cursor");
     run.Type("b");
-    run.ExpectEqual(entry(4), "abc ", "Insert puts b before c");
-    run.Expect(cursor_column() == kEntryColumn + 2, "the cursor after the b");
+    entry("abc ", "Insert puts b before c");
+    run.ExpectCursorColumn(kEntryColumn + 2, "the cursor after the b");
     run.Keys(Named({"Home", "Delete"}), "Home, Delete");
-    run.ExpectEqual(entry(3), "bc ", "Home, Delete");
+    entry("bc ", "Home, Delete");
+    run.Expect(run.console().Read().cursor_size == 25, "Home ends insert mode: the underline");
     run.Keys(Named({"End", "Backspace"}), "End, Backspace");
-    run.ExpectEqual(entry(2), "b ", "End, Backspace");
+    entry("b ", "End, Backspace");
     run.Keys(Named({"Esc"}), "Esc");
-    run.ExpectEqual(entry(1), " ", "Esc erases the line");
+    entry(" ", "Esc erases the line");
     run.Type("12.5 mm");
+    entry("12.5 mm ", "typed");
     run.Keys(Named({"Ctrl+Left"}), "Ctrl+Left");
-    run.Expect(cursor_column() == kEntryColumn + 5, "Ctrl+Left to the m");
+    run.ExpectCursorColumn(kEntryColumn + 5, "Ctrl+Left to the m");
     run.Keys(Named({"Ctrl+Left"}), "Ctrl+Left");
-    run.Expect(cursor_column() == kEntryColumn + 3, "Ctrl+Left to the 5");
+    run.ExpectCursorColumn(kEntryColumn + 3, "Ctrl+Left to the 5");
     run.Keys(Named({"Ctrl+Right"}), "Ctrl+Right");
-    run.Expect(cursor_column() == kEntryColumn + 5, "Ctrl+Right to the m");
+    run.ExpectCursorColumn(kEntryColumn + 5, "Ctrl+Right to the m");
     run.Keys(Named({"Ctrl+End"}), "Ctrl+End");
-    run.ExpectEqual(entry(8), "12.5    ", "Ctrl+End deletes to the end");
+    entry("12.5    ", "Ctrl+End deletes to the end");
     run.Keys(Named({"Ctrl+B"}), "Ctrl+B");
-    run.Expect(cursor_column() == kEntryColumn + 3, "Ctrl+B is word back");
+    run.ExpectCursorColumn(kEntryColumn + 3, "Ctrl+B is word back");
     run.Keys(Named({"Esc", "Tab"}), "Esc, Tab");
-    run.Expect(cursor_column() == kEntryColumn + 8, "Tab to the next stop of 8");
+    run.ExpectCursorColumn(kEntryColumn + 8, "Tab to the next stop of 8");
     run.Keys(Named({"Esc", "Ctrl+T"}), "Ctrl+T");
-    run.WaitFor([](const Screen& s) { return s.Row(25).starts_with("1       2 "); },
-                "Ctrl+T shows the function-key row");
+    run.ExpectText(25, 1, "1       2 ", "Ctrl+T shows the function-key row");
     run.Keys(Named({"Ctrl+T"}), "Ctrl+T");
-    run.WaitFor(
-        [](const Screen& s) { return s.Row(25).find_first_not_of(' ') == std::string::npos; },
-        "Ctrl+T again hides it");
-    const std::string row_before = run.console().Read().Row(kEntryRow);
+    run.ExpectText(25, 1, std::string(kColumns, ' '), "Ctrl+T again hides it");
+    // Keys that only sound the bell or do nothing, then a 9 to show they were all taken.
     run.Keys(Named({"F1", "F12", "Up", "Shift+Tab"}), "F1, F12, Up, Shift+Tab");
-    run.ExpectEqual(run.console().Read().Row(kEntryRow), row_before,
-                    "F1, F12, Up and Shift+Tab change nothing");
+    run.Type("9");
+    entry("9 ", "F1, F12, Up and Shift+Tab change nothing");
+    run.ExpectCursorColumn(kEntryColumn + 1, "the cursor after the 9");
+    run.Keys(Named({"Backspace"}), "Backspace");
     run.Type("440");
     run.Keys(Named({"Enter"}), "Enter");
     run.WaitForText("Please Choose");
-    run.ExpectEqual(run.console().Read().Text(kEntryRow, 28, 24), "Resonant Frequency? 440 ",
-                    "the accepted line");
+    run.ExpectText(kEntryRow, kPromptColumn, "Resonant Frequency? 440 ", "the accepted line");
   };
 
   cases["type-ahead"] = [](Run& run, const NativeScreen*) {
-    // Typed before the program starts: each key counts once at the first entries.
+    // Typed before the program starts: each key counts once, at the first entries.
     run.console().Press(KeysOfText(L"\r\r500\r"));
     run.Start();
     if (!run.WaitForText("Please Choose")) return;
-    run.ExpectEqual(run.console().Read().Text(kEntryRow, 28, 24), "Resonant Frequency? 500 ",
-                    "the frequency typed ahead, once");
+    run.ExpectText(kEntryRow, kPromptColumn, "Resonant Frequency? 500 ",
+                   "the frequency typed ahead, once");
   };
 
   cases["refused"] = [](Run& run, const NativeScreen*) {
@@ -597,12 +646,15 @@ std::map<std::string, Case> Cases() {
     if (!run.WaitForText("To Continue Press") || !run.Entries(kOpening)) return;
     run.Type("12abc");
     run.Keys(Named({"Enter"}), "Enter");
-    if (!run.WaitForText("Redo from start")) return;
-    const Screen screen = run.console().Read();
-    run.ExpectEqual(screen.Text(3, 1, 16), "Redo from start ", "row 3");
-    run.ExpectEqual(screen.Text(4, 1, 2), "? ", "the entry asks again on row 4");
-    run.Expect(screen.cursor_row == 4 && screen.cursor_column == 3 && screen.cursor_visible,
-               "the cursor at row 4, column 3");
+    run.ExpectText(3, 1, "Redo from start ", "row 3");
+    run.ExpectText(4, 1, "? ", "the entry asks again on row 4");
+    run.Expect(run.Until([](const Screen& s) {
+      return s.cursor_row == 4 && s.cursor_column == 3 && s.cursor_visible;
+    }),
+               "the cursor shown at row 4, column 3");
+    run.Type("440");
+    run.Keys(Named({"Enter"}), "Enter");
+    run.Expect(run.WaitForText("Please Choose"), "the entry typed again is taken");
   };
 
   cases["fault"] = [](Run& run, const NativeScreen*) {
@@ -610,19 +662,13 @@ std::map<std::string, Case> Cases() {
     const ConsoleState before = run.console().State();
     run.Start();
     if (!run.WaitForText("To Continue Press") ||
-        !run.Entries({"", "", "500", "1", ".25", ".1875", "1"}))
+        !run.Entries({"", "", "500", "1", ".25", ".1875", "1", "0"}))
       return;
-    run.Type("0");
-    run.Keys(Named({"Enter"}), "Enter");
     run.Type("90");
-    run.console().Press(Named({"Enter"}));
+    run.Keys(Named({"Enter"}), "Enter");
     if (!run.WaitForText("Division by zero in line 10200 of module VARDELN  at address ")) return;
-    const Screen screen = run.console().Read();
-    const int report = screen.RowOf("Division by zero in line 10200");
-    run.ExpectEqual(screen.Text(report + 1, 1, 31), "Hit any key to return to system",
-                    "the end-of-run prompt");
-    run.console().Press(KeysOfText(L"x"));
-    ExpectGivenBack(run, before, "Division by zero in line 10200", "after the fault report");
+    EndAtPrompt(run, before, "Division by zero in line 10200", 2, KeysOfText(L"x")[0],
+                "after the fault report");
   };
 
   cases["break"] = [](Run& run, const NativeScreen*) {
@@ -631,43 +677,40 @@ std::map<std::string, Case> Cases() {
     run.Start();
     if (!run.WaitForText("To Continue Press") || !run.Entries({"", "", "500"})) return;
     run.Type("12");
-    run.console().Press(Named({"Ctrl+C"}));
-    if (!run.WaitForText("*Break*")) return;
-    const Screen screen = run.console().Read();
-    run.ExpectEqual(screen.Text(9, 30, 26), "Your Choice Is ? 12*Break*", "Ctrl+C after the text");
-    run.ExpectEqual(screen.Text(10, 1, 31), "Hit any key to return to system",
-                    "the end-of-run prompt");
-    run.console().Press(KeysOfText(L"x"));
-    ExpectGivenBack(run, before, "Your Choice Is ? 12*Break*", "after the break");
+    run.Keys(Named({"Ctrl+C"}), "Ctrl+C");
+    if (!run.ExpectText(9, 30, "Your Choice Is ? 12*Break*", "Ctrl+C after the typed text"))
+      return;
+    EndAtPrompt(run, before, "Your Choice Is ? 12*Break*", 1, KeysOfText(L"x")[0],
+                "after the break");
   };
 
   cases["ctrl-break"] = [](Run& run, const NativeScreen*) {
+    SetDistinctState(run.console());
+    const ConsoleState before = run.console().State();
     run.Start();
     if (!run.WaitForText("To Continue Press") || !run.Entries(kOpening)) return;
     run.Type("75");
     run.Keys(Named({"Home"}), "Home");
-    run.console().Press(Named({"Ctrl+Break"}));
-    if (!run.WaitForText("*Break*")) return;
-    run.ExpectEqual(run.console().Read().Text(kEntryRow, 28, 29), "Resonant Frequency? *Break*  ",
-                    "Ctrl+Break at the cursor");
+    run.ExpectCursorColumn(kEntryColumn, "Home");
+    run.Keys(Named({"Ctrl+Break"}), "Ctrl+Break");
+    if (!run.ExpectText(kEntryRow, kPromptColumn, "Resonant Frequency? *Break*  ",
+                        "Ctrl+Break at the cursor"))
+      return;
+    EndAtPrompt(run, before, "Resonant Frequency? *Break*", 1, KeysOfText(L"x")[0],
+                "after Ctrl+Break");
   };
 
   cases["pause"] = [](Run& run, const NativeScreen*) {
     run.Start();
     if (!run.WaitForText("To Continue Press") || !run.Entries(kOpening)) return;
     // The pause takes Insert without ending; x ends it and is used up; 7 is typed.
-    run.Keys(Named({"Pause"}), "Pause");
-    run.Keys(Named({"Insert"}), "Insert");
-    run.Keys(KeysOfText(L"x"), "x");
-    run.Type("7");
-    run.ExpectEqual(run.EntryText(kEntryRow, kEntryColumn, 2), "7 ",
-                    "Insert and x used up, 7 typed");
+    run.Keys(Named({"Pause", "Insert"}), "Pause, Insert");
+    run.Keys(KeysOfText(L"x7"), "x, 7");
+    run.ExpectText(kEntryRow, kEntryColumn, "7 ", "Insert and x used up, 7 typed");
     // The break ends a pause too, and only the pause.
-    run.Keys(Named({"Pause"}), "Pause");
-    run.Keys(Named({"Ctrl+C"}), "Ctrl+C");
+    run.Keys(Named({"Pause", "Ctrl+C"}), "Pause, Ctrl+C");
     run.Type("5");
-    run.ExpectEqual(run.EntryText(kEntryRow, kEntryColumn, 3), "75 ",
-                    "Ctrl+C ended the pause only");
+    run.ExpectText(kEntryRow, kEntryColumn, "75 ", "Ctrl+C ended the pause only");
   };
 
   cases["ways-out"] = [](Run& run, const NativeScreen*) {
@@ -677,37 +720,39 @@ std::map<std::string, Case> Cases() {
     run.Start();
     if (!run.WaitForText("To Continue Press") || !run.Entries({"", "", "500"})) return;
     run.Type("4");
-    run.console().Press(Named({"Enter"}));
+    run.Keys(Named({"Enter"}), "Enter");
     if (!run.WaitForText("Thank you for using this program")) return;
-    run.console().Press(Named({"Enter"}));
+    run.Keys(Named({"Enter"}), "Enter");
     ExpectGivenBack(run, before, "Thank you for using this program", "the normal end");
-    // A break at the end-of-run prompt of a break.
+    // A break at the first prompt, and another at the end-of-run prompt.
     SetDistinctState(run.console());
     before = run.console().State();
     run.Start();
     if (!run.WaitForText("To Continue Press")) return;
-    run.console().Press(Named({"Ctrl+C"}));
-    if (!run.WaitForText("Hit any key to return to system")) return;
-    run.console().Press(Named({"Ctrl+C"}));
-    ExpectGivenBack(run, before, "*Break*", "a break at the end-of-run prompt");
+    run.Keys(Named({"Ctrl+C"}), "Ctrl+C");
+    EndAtPrompt(run, before, "*Break*", 1, NamedKey("Ctrl+C"), "a break at the end-of-run prompt");
   };
 
   cases["size"] = [](Run& run, const NativeScreen*) {
     run.Start();
     if (!run.WaitForText("To Continue Press")) return;
     Console& console = run.console();
-    // The window first, then the buffer: a buffer is never smaller than its window.
+    // Smaller: the window first, then the buffer (a buffer is never smaller than its window);
+    // the buffer's change is the event.
     const SMALL_RECT small{0, 0, 59, 19};
     if (!SetConsoleWindowInfo(console.output(), TRUE, &small) ||
         !SetConsoleScreenBufferSize(console.output(), COORD{60, 20})) {
       run.Fail("the console cannot be made 60 x 20: error " + std::to_string(GetLastError()));
       return;
     }
-    run.WaitForText("vardeln needs 80 x 24");
-    run.WaitForText("60 x 20");
-    const SMALL_RECT full{0, 0, kColumns - 1, kRows - 1};
-    if (!SetConsoleScreenBufferSize(console.output(), COORD{kColumns, kRows}) ||
-        !SetConsoleWindowInfo(console.output(), TRUE, &full)) {
+    run.WaitForText("vardeln needs 80 x 24: this terminal is 60 x 20");
+    // Larger: buffer and window in one call, as a console window dragged larger changes them.
+    CONSOLE_SCREEN_BUFFER_INFOEX info{};
+    info.cbSize = sizeof info;
+    GetConsoleScreenBufferInfoEx(console.output(), &info);
+    info.dwSize = COORD{kColumns, kRows};
+    info.srWindow = SMALL_RECT{0, 0, kColumns - 1, kRows - 1};
+    if (!SetConsoleScreenBufferInfoEx(console.output(), &info)) {
       run.Fail("the console cannot be made 80 x 25 again: error " +
                std::to_string(GetLastError()));
       return;
@@ -716,7 +761,7 @@ std::map<std::string, Case> Cases() {
     run.Expect(!run.console().Read().Shows("vardeln needs"), "the notice is gone after the resize");
     run.Entries(kOpening);
     run.Type("440");
-    run.ExpectEqual(run.EntryText(kEntryRow, kEntryColumn, 4), "440 ", "typing after the resize");
+    run.ExpectText(kEntryRow, kEntryColumn, "440 ", "typing after the resize");
   };
 
   return cases;
