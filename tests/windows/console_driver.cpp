@@ -713,6 +713,19 @@ std::map<std::string, Case> Cases() {
     run.ExpectText(kEntryRow, kEntryColumn, "75 ", "Ctrl+C ended the pause only");
   };
 
+  cases["printer-none"] = [](Run& run, const NativeScreen*) {
+    // With no default printer (wine without CUPS has none), printer echo cannot start its
+    // job: the device fault, as a print queue that cannot be started.
+    SetDistinctState(run.console());
+    const ConsoleState before = run.console().State();
+    run.Start();
+    if (!run.WaitForText("To Continue Press") || !run.Entries(kOpening)) return;
+    run.Keys(Named({"Ctrl+P"}), "Ctrl+P");
+    if (!run.WaitForText("Device I/O error in line ")) return;
+    EndAtPrompt(run, before, "Device I/O error in line ", 2, KeysOfText(L"x")[0],
+                "after the device fault");
+  };
+
   cases["ways-out"] = [](Run& run, const NativeScreen*) {
     // The normal end: choice 4 and the last entry.
     SetDistinctState(run.console());
