@@ -9,6 +9,8 @@
 
 namespace vardeln::vt {
 
+using frontend::CursorCell;
+using frontend::Shows;
 using frontend::SizeNotice;
 using frontend::TooSmall;
 
@@ -29,13 +31,6 @@ int ShapeNumber(CursorShape shape) {
       return kBlinkingBlock;
   }
   return kBlinkingUnderline;
-}
-
-// Bytes 0 and 255 show as a blank: store them as one so that a change between them costs
-// nothing.
-Cell Shows(Cell cell) {
-  if (cell.glyph == 0 || cell.glyph == 255) cell.glyph = ' ';
-  return cell;
 }
 
 }  // namespace
@@ -79,14 +74,12 @@ std::string Renderer::Render(const Screen& screen, int bells, TerminalSize size,
   if (full) {
     cells = ClearAll(next);
     PaintCells(screen, next, cells);
-  } else if (&screen != last_screen_ || screen.change_count() != change_count_ ||
-             screen.scroll_count() != scroll_count_) {
-    const std::uint64_t scrolled = screen.scroll_count() - scroll_count_;
+  } else if (version_.Changed(screen)) {
+    const std::uint64_t scrolled = version_.Scrolled(screen);
     jumped = PaintCells(screen, next, cells);
     // The terminal has at least the 24 rows of the text area here: a smaller one shows the
     // size notice.
-    if (&screen == last_screen_ && scrolled > 0 && scrolled < kTextRows &&
-        caps_.has_scroll_region()) {
+    if (scrolled > 0 && scrolled < kTextRows && caps_.has_scroll_region()) {
       Shown replayed = shown_;
       std::string alternative = ReplayScroll(replayed, static_cast<int>(scrolled));
       PaintCells(screen, replayed, alternative);
@@ -117,9 +110,7 @@ std::string Renderer::Render(const Screen& screen, int bells, TerminalSize size,
 
   shown_ = std::move(next);
   valid_ = true;
-  last_screen_ = &screen;
-  scroll_count_ = screen.scroll_count();
-  change_count_ = screen.change_count();
+  version_.Note(screen);
   print_position_ = Position{screen.row(), screen.column()};
   return out;
 }
@@ -180,40 +171,28 @@ std::string Renderer::ReplayScroll(Shown& shown, int count) const {
   // Setting the region moves the cursor; the new rows are blank in a colour of the
   // terminal's choosing.
   shown.cursor.reset();
-  auto first = shown.cells.begin();
-  const auto shift = static_cast<std::ptrdiff_t>(count) * kScreenWidth;
-  const auto text_end = first + static_cast<std::ptrdiff_t>(kTextRows) * kScreenWidth;
-  std::move(first + shift, text_end, first);
-  std::fill(text_end - shift, text_end, std::nullopt);
+  shown.cells.Scroll(count, kTextRows);
   return out;
 }
 
 bool Renderer::PaintCells(const Screen& screen, Shown& shown, std::string& out) const {
-  const int rows = std::min(kScreenHeight, size_.rows);
-  const int columns = std::min(kScreenWidth, size_.columns);
   bool jumped = false;
-  for (int row = 1; row <= rows; ++row) {
-    for (int column = 1; column <= columns; ++column) {
-      const Cell want = Shows(screen.At(row, column));
-      std::optional<Cell>& have = shown.cells[Index(row, column)];
-      if (have == want) continue;
-      jumped = MoveTo(shown, Position{row, column}, out) || jumped;
-      out += SgrTransition(shown.pen, want.attribute, caps_.colors());
-      shown.pen = want.attribute;
-      const bool corner = row == size_.rows && column == size_.columns;
-      if (corner) out += caps_.autowrap_off();
-      out += Cp437ToUtf8(want.glyph);
-      if (corner) out += caps_.autowrap_on();
-      have = want;
-      // In the last column the cursor stays there or wraps, depending on the terminal (and,
-      // with autowrap on, a wrap is pending): it counts as unknown.
-      if (column == size_.columns) {
-        shown.cursor.reset();
-      } else {
-        shown.cursor = Position{row, column + 1};
-      }
+  shown.cells.PaintChanges(screen, size_.rows, size_.columns, [&](int row, int column, Cell want) {
+    jumped = MoveTo(shown, Position{row, column}, out) || jumped;
+    out += SgrTransition(shown.pen, want.attribute, caps_.colors());
+    shown.pen = want.attribute;
+    const bool corner = row == size_.rows && column == size_.columns;
+    if (corner) out += caps_.autowrap_off();
+    out += Cp437ToUtf8(want.glyph);
+    if (corner) out += caps_.autowrap_on();
+    // In the last column the cursor stays there or wraps, depending on the terminal (and,
+    // with autowrap on, a wrap is pending): it counts as unknown.
+    if (column == size_.columns) {
+      shown.cursor.reset();
+    } else {
+      shown.cursor = Position{row, column + 1};
     }
-  }
+  });
   return jumped;
 }
 
@@ -234,7 +213,7 @@ bool Renderer::MoveTo(Shown& shown, Position target, std::string& out) const {
       std::string again;
       bool possible = shown.pen.has_value() && from.column <= kScreenWidth;
       for (int column = from.column; possible && column < target.column; ++column) {
-        const std::optional<Cell>& cell = shown.cells[Index(from.row, column)];
+        const std::optional<Cell>& cell = shown.cells.At(from.row, column);
         possible = cell && cell->attribute == *shown.pen;
         if (possible) again += Cp437ToUtf8(cell->glyph);
       }

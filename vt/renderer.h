@@ -1,6 +1,6 @@
 // Turns the screen model into terminal output. Pure: it keeps a copy of what the terminal
-// shows (the front buffer) and returns the bytes of each present; it never touches a file
-// descriptor.
+// shows (the front buffer of frontend/screen_diff.h) and returns the bytes of each present; it
+// never touches a file descriptor.
 //
 // A present writes only the cells that changed since the last one, in row order, with the
 // fewest bytes of cursor movement it can find (none when the next changed cell follows the
@@ -31,6 +31,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "frontend/screen_diff.h"
 #include "frontend/terminal_size.h"
 #include "vt/terminal_caps.h"
 
@@ -71,27 +72,17 @@ class Renderer {
   std::string LeaveSequence() const;
 
  private:
-  struct Position {
-    int row;
-    int column;
-    friend bool operator==(Position, Position) = default;
-  };
-  // What the terminal is known to show; nothing where it is unknown.
+  using Position = frontend::CellPosition;
+  // What the terminal is known to show: the cells, and what is not a cell; nothing where it is
+  // unknown.
   struct Shown {
-    std::array<std::optional<Cell>, kScreenWidth * kScreenHeight> cells{};
+    frontend::FrontBuffer cells;
     std::optional<Position> cursor;
     std::optional<std::uint8_t> pen;
     std::optional<bool> cursor_shown;
     std::optional<CursorShape> shape;
   };
 
-  static std::size_t Index(int row, int column) {
-    return static_cast<std::size_t>((row - 1) * kScreenWidth + (column - 1));
-  }
-  static Position CursorCell(const Screen& screen) {
-    // The cursor never stands after column 80: a pending line break shows it in column 80.
-    return Position{screen.row(), std::min(screen.column(), kScreenWidth)};
-  }
   std::string RenderNotice(int bells, TerminalSize size, std::string prompt);
   std::string ClearAll(Shown& shown) const;
   std::string ReplayScroll(Shown& shown, int count) const;
@@ -105,9 +96,7 @@ class Renderer {
   Shown shown_;
   bool valid_ = false;
   TerminalSize size_;
-  const Screen* last_screen_ = nullptr;
-  std::uint64_t scroll_count_ = 0;
-  std::uint64_t change_count_ = 0;
+  frontend::ScreenVersion version_;  // of the screen at the last present
   // Where the output ends: the print position, or the last row of the size notice.
   std::optional<Position> print_position_;
   bool notice_shown_ = false;
