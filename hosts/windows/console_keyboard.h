@@ -45,6 +45,8 @@ class ConsoleInputQueue {
   void Take(const ConsoleRecord& record);
   // The break from the control handler (Ctrl+Break where the console sends no key record).
   void TakeBreak() { Take(ConsoleInput{InputKind::kBreak, {}}); }
+  // A key that came another way than a key record (Ctrl+C as a control event).
+  void TakeKey(console::Key key) { Take(ConsoleInput{InputKind::kKey, key}); }
 
   bool KeyWaiting() const { return !keys_.empty(); }
   std::optional<console::Key> NextKey();

@@ -36,7 +36,8 @@ class HandleInputChannel : public terminal::InputChannel {
 };
 
 // Standard output: every Write goes to the handle at once, whole (the console gathers the
-// bytes before). A failed write is kept and later bytes are dropped.
+// bytes before). A failed write is kept and later bytes are dropped; a write that a control
+// event cancelled drops its bytes without failing.
 class HandleSink : public console::ByteSink {
  public:
   explicit HandleSink(HANDLE handle) : handle_(handle) {}

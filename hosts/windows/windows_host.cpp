@@ -48,12 +48,12 @@ void WindowsHost::CheckBreak() {
 void WindowsHost::HandleControl(control::RunEvents& events) {
   const ControlEvents control = control_.Take();
   if (control.terminate()) throw runtime::Terminate(static_cast<int>(control.terminate_event));
-  if (control.break_key) {
-    if (console_keyboard_ != nullptr) {
-      console_keyboard_->queue().TakeBreak();
-    } else {
-      events.break_key = true;
-    }
+  if (console_keyboard_ != nullptr) {
+    // After the key records read so far, which came before it.
+    if (control.ctrl_c) console_keyboard_->queue().TakeKey(console::Key::Character(3));
+    if (control.break_key) console_keyboard_->queue().TakeBreak();
+  } else if (control.ctrl_c || control.break_key) {
+    events.break_key = true;
   }
   if (console_keyboard_ != nullptr && console_keyboard_->queue().TakeResize() &&
       parts_.screen != nullptr) {

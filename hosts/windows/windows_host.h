@@ -63,7 +63,9 @@ class WindowsHost : public control::RunHost, public terminal::KeyboardHost {
  private:
   void Show(terminal::PresentKind kind = terminal::PresentKind::kRun);
   // The control handler's events: throws runtime::Terminate for a close, log-off or shutdown;
-  // a break goes to the keys' queue (or, without one, into `events`). Redraws after a resize.
+  // Ctrl+C is the line editor's Ctrl+C key and Ctrl+Break the break, both in the keys' queue
+  // after the keys read so far; without keys from the console either is the break, into
+  // `events`. Redraws after a resize.
   void HandleControl(control::RunEvents& events);
 
   console::Console& console_;
