@@ -14,7 +14,7 @@ constexpr DWORD kChunkBytes = 4096;
 
 }  // namespace
 
-terminal::InputChannel::Ready HandleInputChannel::Wait(terminal::Deadline /*deadline*/) {
+frontend::InputChannel::Ready HandleInputChannel::Wait(frontend::Deadline /*deadline*/) {
   if (!pending_.empty() || ended_) return Ready::kInput;
   std::array<char, kChunkBytes> chunk{};
   DWORD got = 0;

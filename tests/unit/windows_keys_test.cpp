@@ -16,9 +16,9 @@ namespace {
 
 using console::Key;
 using console::KeyCode;
-using terminal::testing_keys::Ch;
-using terminal::testing_keys::Ext;
-using terminal::testing_keys::kOther;
+using testing_keys::Ch;
+using testing_keys::Ext;
+using testing_keys::kOther;
 
 constexpr std::uint32_t kLeftCtrl = key_state::kLeftCtrl;
 constexpr std::uint32_t kRightCtrl = key_state::kRightCtrl;
@@ -254,7 +254,7 @@ ConsoleRecord KeyRecord(KeyEvent event) {
   return ConsoleRecord{ConsoleRecord::Kind::kKey, event};
 }
 
-class CountingHost : public terminal::KeyboardHost {
+class CountingHost : public frontend::KeyboardHost {
  public:
   void Present() override { ++presents; }
   void CheckBreak() override { ++checks; }
