@@ -58,7 +58,7 @@ bool ConsoleInputQueue::TakeResize() {
   return std::exchange(resized_, false);
 }
 
-ConsoleKeyboard::ConsoleKeyboard(ConsoleRecords& records, terminal::KeyboardHost& host)
+ConsoleKeyboard::ConsoleKeyboard(ConsoleRecords& records, frontend::KeyboardHost& host)
     : records_(records), host_(host) {}
 
 void ConsoleKeyboard::Pull() {

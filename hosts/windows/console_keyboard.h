@@ -15,8 +15,8 @@
 #include "console/key.h"
 #include "console/keyboard.h"
 #include "control/run_control.h"
+#include "frontend/keyboard_host.h"
 #include "hosts/windows/key_events.h"
-#include "terminal/keyboard_host.h"
 
 namespace vardeln::windows {
 
@@ -45,6 +45,8 @@ class ConsoleInputQueue {
   void Take(const ConsoleRecord& record);
   // The break from the control handler (Ctrl+Break where the console sends no key record).
   void TakeBreak() { Take(ConsoleInput{InputKind::kBreak, {}}); }
+  // A key that came another way than a key record (Ctrl+C as a control event).
+  void TakeKey(console::Key key) { Take(ConsoleInput{InputKind::kKey, key}); }
 
   bool KeyWaiting() const { return !keys_.empty(); }
   std::optional<console::Key> NextKey();
@@ -71,7 +73,7 @@ class ConsoleInputQueue {
 // after every wake-up it has the host check the break.
 class ConsoleKeyboard : public console::Keyboard {
  public:
-  ConsoleKeyboard(ConsoleRecords& records, terminal::KeyboardHost& host);
+  ConsoleKeyboard(ConsoleRecords& records, frontend::KeyboardHost& host);
 
   bool KeyWaiting() override;
   console::Key ReadKey() override;
@@ -85,7 +87,7 @@ class ConsoleKeyboard : public console::Keyboard {
 
  private:
   ConsoleRecords& records_;
-  terminal::KeyboardHost& host_;
+  frontend::KeyboardHost& host_;
   ConsoleInputQueue queue_;
   std::vector<ConsoleRecord> incoming_;
 };

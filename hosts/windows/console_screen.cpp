@@ -20,11 +20,10 @@ constexpr wchar_t kTitle[] = L"vardeln";
 
 // The row of the print position, as the notice shows it: without trailing blanks, cut to the
 // notice's width (the window's last column stays free).
-std::string PromptRow(const console::Screen& screen, terminal::TerminalSize size) {
+std::string PromptRow(const console::Screen& screen, frontend::TerminalSize size) {
   const int width = std::min(kScreenWidth, size.columns - 1);
   const auto shows = [&screen](int column) {
-    const std::uint8_t glyph = screen.At(screen.row(), column).glyph;
-    return glyph == 0 || glyph == 255 ? std::uint8_t{' '} : glyph;
+    return frontend::Shows(screen.At(screen.row(), column)).glyph;
   };
   int last = 0;
   for (int column = 1; column <= width; ++column) {
@@ -64,28 +63,26 @@ void ConsoleScreen::ReadWindow() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (::GetConsoleScreenBufferInfo(output_, &info) == 0) Fail("cannot read the console");
   origin_ = COORD{info.srWindow.Left, info.srWindow.Top};
-  size_ = terminal::TerminalSize{info.srWindow.Bottom - info.srWindow.Top + 1,
+  size_ = frontend::TerminalSize{info.srWindow.Bottom - info.srWindow.Top + 1,
                                  info.srWindow.Right - info.srWindow.Left + 1};
 }
 
 void ConsoleScreen::Resize() {
   ReadWindow();
-  shown_.fill(std::nullopt);
-  notice_shown_ = false;
+  drawn_ = false;
   // A buffer made smaller moves the cursor into it: place it again.
   shown_position_.reset();
   shown_cursor_.reset();
 }
 
-void ConsoleScreen::Present(const console::Screen& screen, int bells, terminal::PresentKind kind) {
-  if (terminal::TooSmall(size_) && kind != terminal::PresentKind::kFinal) {
+void ConsoleScreen::Present(const console::Screen& screen, int bells, vt::PresentKind kind) {
+  if (frontend::TooSmall(size_) && kind != vt::PresentKind::kFinal) {
     PresentNotice(screen, kind);
     Bells(bells);
     return;
   }
-  const int rows = std::min(kScreenHeight, size_.rows);
-  const int columns = std::min(kScreenWidth, size_.columns);
-  if (notice_shown_ || !shown_[0]) {
+  const bool fresh = !drawn_ || notice_shown_;
+  if (fresh) {
     // Everything afresh: the window blank around the screen, in the colours found.
     const auto width = static_cast<DWORD>(size_.columns);
     for (int row = 0; row < size_.rows; ++row) {
@@ -96,28 +93,22 @@ void ConsoleScreen::Present(const console::Screen& screen, int bells, terminal::
         Fail("cannot draw on the console");
       }
     }
-    shown_.fill(std::nullopt);
+    shown_ = frontend::FrontBuffer();
+    drawn_ = true;
     notice_shown_ = false;
   }
-  // The rows from the first that changed to the last, in one write.
-  std::vector<ConsoleCell> wanted(static_cast<std::size_t>(rows * columns));
-  int first = -1;
-  int last = -1;
-  for (int row = 1; row <= rows; ++row) {
-    for (int column = 1; column <= columns; ++column) {
-      const ConsoleCell cell = ToConsoleCell(screen.At(row, column));
-      wanted[static_cast<std::size_t>((row - 1) * columns + (column - 1))] = cell;
-      auto& shown = shown_[static_cast<std::size_t>((row - 1) * kScreenWidth + (column - 1))];
-      if (shown == cell) continue;
-      shown = cell;
-      if (first < 0) first = row;
-      last = row;
-    }
-  }
-  if (first > 0) {
-    const std::vector<ConsoleCell> part(wanted.begin() + (first - 1) * columns,
-                                        wanted.begin() + last * columns);
-    WriteRows(part, first, last - first + 1, columns);
+  if (fresh || version_.Changed(screen)) {
+    // The rectangle around the changed cells, in one write.
+    int top = kScreenHeight + 1, bottom = 0, left = kScreenWidth + 1, right = 0;
+    shown_.PaintChanges(screen, size_.rows, size_.columns,
+                        [&](int row, int column, console::Cell /*cell*/) {
+                          top = std::min(top, row);
+                          bottom = std::max(bottom, row);
+                          left = std::min(left, column);
+                          right = std::max(right, column);
+                        });
+    if (bottom > 0) WriteCells(screen, top, bottom, left, right);
+    version_.Note(screen);
   }
   PlaceCursor(screen);
   Bells(bells);
@@ -125,16 +116,22 @@ void ConsoleScreen::Present(const console::Screen& screen, int bells, terminal::
   last_row_ends_line_ = screen.column() == 1;
 }
 
-void ConsoleScreen::WriteRows(const std::vector<ConsoleCell>& cells, int first_row, int rows,
-                              int columns) {
-  std::vector<CHAR_INFO> buffer(cells.size());
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    buffer[i].Char.UnicodeChar = static_cast<WCHAR>(cells[i].character);
-    buffer[i].Attributes = cells[i].attribute;
+void ConsoleScreen::WriteCells(const console::Screen& screen, int top, int bottom, int left,
+                               int right) {
+  const int rows = bottom - top + 1;
+  const int columns = right - left + 1;
+  std::vector<CHAR_INFO> buffer(static_cast<std::size_t>(rows * columns));
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = left; column <= right; ++column) {
+      const ConsoleCell cell = ToConsoleCell(screen.At(row, column));
+      CHAR_INFO& out = buffer[static_cast<std::size_t>((row - top) * columns + (column - left))];
+      out.Char.UnicodeChar = static_cast<WCHAR>(cell.character);
+      out.Attributes = cell.attribute;
+    }
   }
-  SMALL_RECT region{origin_.X, static_cast<SHORT>(origin_.Y + first_row - 1),
-                    static_cast<SHORT>(origin_.X + columns - 1),
-                    static_cast<SHORT>(origin_.Y + first_row - 1 + rows - 1)};
+  SMALL_RECT region{
+      static_cast<SHORT>(origin_.X + left - 1), static_cast<SHORT>(origin_.Y + top - 1),
+      static_cast<SHORT>(origin_.X + right - 1), static_cast<SHORT>(origin_.Y + bottom - 1)};
   if (::WriteConsoleOutputW(output_, buffer.data(),
                             COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
                             COORD{0, 0}, &region) == 0) {
@@ -143,9 +140,7 @@ void ConsoleScreen::WriteRows(const std::vector<ConsoleCell>& cells, int first_r
 }
 
 void ConsoleScreen::PlaceCursor(const console::Screen& screen) {
-  // The cursor never stands after column 80: a pending line break shows it in column 80.
-  const int row = screen.row();
-  const int column = std::min(screen.column(), kScreenWidth);
+  const auto [row, column] = frontend::CursorCell(screen);
   const bool fits = row <= size_.rows && column <= size_.columns;
   CONSOLE_CURSOR_INFO cursor{shown_cursor_ ? shown_cursor_->dwSize : saved_cursor_.dwSize, FALSE};
   if (screen.cursor_visible() && fits) {
@@ -165,9 +160,9 @@ void ConsoleScreen::PlaceCursor(const console::Screen& screen) {
   shown_cursor_ = cursor;
 }
 
-void ConsoleScreen::PresentNotice(const console::Screen& screen, terminal::PresentKind kind) {
-  std::vector<std::string> lines = terminal::SizeNotice(size_);
-  if (kind == terminal::PresentKind::kPrompt && !lines.empty()) {
+void ConsoleScreen::PresentNotice(const console::Screen& screen, vt::PresentKind kind) {
+  std::vector<std::string> lines = frontend::SizeNotice(size_);
+  if (kind == vt::PresentKind::kPrompt && !lines.empty()) {
     const std::string prompt = PromptRow(screen, size_);
     if (!prompt.empty()) {
       // Below the notice, or in place of its last line when there is no room.
@@ -198,7 +193,6 @@ void ConsoleScreen::PresentNotice(const console::Screen& screen, terminal::Prese
   CONSOLE_CURSOR_INFO hidden{saved_cursor_.dwSize, FALSE};
   if (::SetConsoleCursorInfo(output_, &hidden) == 0) Fail("cannot set the console's cursor");
   shown_cursor_ = hidden;
-  shown_.fill(std::nullopt);
   notice_shown_ = true;
   notice_ = std::move(lines);
 }
@@ -213,7 +207,7 @@ void ConsoleScreen::Bells(int bells) {
 
 void ConsoleScreen::Finish(const console::Screen& screen, int bells) noexcept {
   try {
-    Present(screen, bells, terminal::PresentKind::kFinal);
+    Present(screen, bells, vt::PresentKind::kFinal);
   } catch (const std::system_error&) {
     // The console is gone or refuses: what can be given back still is.
   }

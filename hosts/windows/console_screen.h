@@ -21,9 +21,10 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "frontend/screen_diff.h"
+#include "frontend/terminal_size.h"
 #include "hosts/windows/console_cells.h"
-#include "terminal/renderer.h"
-#include "terminal/terminal_size.h"
+#include "vt/renderer.h"
 
 namespace vardeln::windows {
 
@@ -37,20 +38,21 @@ class ConsoleScreen {
 
   // Draws what changed; the first present, and the first after Resize, draws everything.
   void Present(const console::Screen& screen, int bells,
-               terminal::PresentKind kind = terminal::PresentKind::kRun);
+               vt::PresentKind kind = vt::PresentKind::kRun);
   // Reads the window's size again (after a WINDOW_BUFFER_SIZE_EVENT): the next present
   // redraws everything.
   void Resize();
   // The last present, then everything given back. Does not throw.
   void Finish(const console::Screen& screen, int bells) noexcept;
 
-  terminal::TerminalSize size() const { return size_; }
+  frontend::TerminalSize size() const { return size_; }
 
  private:
   void Restore() noexcept;
   void ReadWindow();
-  void PresentNotice(const console::Screen& screen, terminal::PresentKind kind);
-  void WriteRows(const std::vector<ConsoleCell>& cells, int first_row, int rows, int columns);
+  void PresentNotice(const console::Screen& screen, vt::PresentKind kind);
+  // Writes the cells of rows `top` to `bottom`, columns `left` to `right`, in one call.
+  void WriteCells(const console::Screen& screen, int top, int bottom, int left, int right);
   void PlaceCursor(const console::Screen& screen);
   void Bells(int bells);
 
@@ -63,9 +65,11 @@ class ConsoleScreen {
   bool restored_ = false;
 
   COORD origin_{0, 0};  // the window's top left in the buffer
-  terminal::TerminalSize size_;
-  // What the console shows of the screen; nothing where it is unknown.
-  std::array<std::optional<ConsoleCell>, console::kScreenWidth * console::kScreenHeight> shown_{};
+  frontend::TerminalSize size_;
+  // What the console shows of the screen: nothing known before the first present.
+  frontend::FrontBuffer shown_;
+  frontend::ScreenVersion version_;
+  bool drawn_ = false;
   bool notice_shown_ = false;
   std::vector<std::string> notice_;
   std::optional<CONSOLE_CURSOR_INFO> shown_cursor_;

@@ -10,7 +10,9 @@ namespace {
 // with the event alone, so this is the one place it can find the run's state.
 struct HandlerState {
   std::atomic<bool> installed{false};
+  std::atomic<bool> ctrl_c{false};
   std::atomic<bool> break_key{false};
+  std::atomic<bool> cancellable{false};  // the main thread is in a CancellableCall
   std::atomic<DWORD> terminate_event{0};
   HANDLE wake = nullptr;         // manual reset
   HANDLE run_ended = nullptr;    // manual reset
@@ -18,14 +20,24 @@ struct HandlerState {
 };
 HandlerState handler_state;
 
+// The read or write holding the main thread gives way; one that starts just after is
+// cancelled too, a few times over.
+void CancelBlockedCall() {
+  constexpr int kTries = 20;
+  for (int i = 0; i < kTries && handler_state.cancellable.load(); ++i) {
+    ::CancelSynchronousIo(handler_state.main_thread);
+    ::Sleep(5);
+  }
+}
+
 BOOL WINAPI OnControlEvent(DWORD event) {
   if (!handler_state.installed.load()) return FALSE;
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      handler_state.break_key = true;
+      (event == CTRL_C_EVENT ? handler_state.ctrl_c : handler_state.break_key) = true;
       ::SetEvent(handler_state.wake);
-      ::CancelSynchronousIo(handler_state.main_thread);
+      CancelBlockedCall();
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
@@ -35,7 +47,7 @@ BOOL WINAPI OnControlEvent(DWORD event) {
       ::SetEvent(handler_state.wake);
       // A blocked write or read of the main thread gives way at once; the run then ends at
       // its next check and calls RunEnded, after which the process ends by its own exit.
-      ::CancelSynchronousIo(handler_state.main_thread);
+      CancelBlockedCall();
       const auto grace = static_cast<DWORD>(kCloseGrace.count());
       if (::WaitForSingleObject(handler_state.run_ended, grace) == WAIT_OBJECT_0) {
         // Hold until the main thread's exit ends the process with its own code.
@@ -81,6 +93,7 @@ ControlEvents ControlWatch::Take() {
   // Reset first: an event that comes meanwhile sets it again.
   ::ResetEvent(handler_state.wake);
   ControlEvents events;
+  events.ctrl_c = handler_state.ctrl_c.exchange(false);
   events.break_key = handler_state.break_key.exchange(false);
   events.terminate_event = handler_state.terminate_event.load();
   if (events.terminate()) ::SetEvent(handler_state.wake);
@@ -93,6 +106,14 @@ bool ControlWatch::terminating() const {
 
 void ControlWatch::RunEnded() {
   ::SetEvent(handler_state.run_ended);
+}
+
+CancellableCall::CancellableCall() {
+  handler_state.cancellable = true;
+}
+
+CancellableCall::~CancellableCall() {
+  handler_state.cancellable = false;
 }
 
 }  // namespace vardeln::windows

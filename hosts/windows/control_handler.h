@@ -1,13 +1,15 @@
 // The console's control events, turned into events the run acts on. The handler runs on a
 // thread of its own that Windows starts for each event; it only records the event, sets the
-// wake event that the run's waits include, and cancels a read or write of the main thread
-// that a pipe holds, so the run acts at its next check:
+// wake event that the run's waits include, and cancels a read or write of a redirected stream
+// that holds the main thread (CancellableCall), so the run acts at its next check:
 //
-//   CTRL_C_EVENT, CTRL_BREAK_EVENT                  the break (Ctrl+C reaches the run as
-//                                                   one only when the console's processed
-//                                                   input is on: keys from a redirected
-//                                                   standard input, or another program's
-//                                                   GenerateConsoleCtrlEvent)
+//   CTRL_C_EVENT                                    Ctrl+C: the console's processed input
+//                                                   is off for the run, so it comes where
+//                                                   the console raises it all the same (wine
+//                                                   in a terminal), from keys of a
+//                                                   redirected standard input's console, or
+//                                                   from another program
+//   CTRL_BREAK_EVENT                                the break
 //   CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT,            the run ends as by a terminating signal:
 //   CTRL_SHUTDOWN_EVENT                             the console given back, the print job
 //                                                   finished or dropped; the handler holds
@@ -33,6 +35,7 @@ inline constexpr DWORD kExitForcedEnd = 0xC000013A;
 inline constexpr std::chrono::milliseconds kCloseGrace{4000};
 
 struct ControlEvents {
+  bool ctrl_c = false;
   bool break_key = false;
   DWORD terminate_event = 0;  // the first close, log-off or shutdown event; 0 for none
   bool terminate() const { return terminate_event != 0; }
@@ -55,6 +58,17 @@ class ControlWatch {
   bool terminating() const;
   // The run has given everything back: a handler holding a close may let the process end.
   void RunEnded();
+};
+
+// Marks a ReadFile or WriteFile of a redirected stream, which may wait without limit on a
+// pipe: while one lives, a control event cancels the call (it fails with
+// ERROR_OPERATION_ABORTED). Console calls are never marked: cancelling one breaks the console.
+class CancellableCall {
+ public:
+  CancellableCall();
+  ~CancellableCall();
+  CancellableCall(const CancellableCall&) = delete;
+  CancellableCall& operator=(const CancellableCall&) = delete;
 };
 
 }  // namespace vardeln::windows

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <limits>
 
+#include "hosts/windows/control_handler.h"
+
 namespace vardeln::windows {
 namespace {
 
@@ -12,11 +14,16 @@ constexpr DWORD kChunkBytes = 4096;
 
 }  // namespace
 
-terminal::InputChannel::Ready HandleInputChannel::Wait(terminal::Deadline /*deadline*/) {
+frontend::InputChannel::Ready HandleInputChannel::Wait(frontend::Deadline /*deadline*/) {
   if (!pending_.empty() || ended_) return Ready::kInput;
   std::array<char, kChunkBytes> chunk{};
   DWORD got = 0;
-  if (::ReadFile(handle_, chunk.data(), kChunkBytes, &got, nullptr) != 0) {
+  BOOL read = FALSE;
+  {
+    const CancellableCall cancellable;
+    read = ::ReadFile(handle_, chunk.data(), kChunkBytes, &got, nullptr);
+  }
+  if (read != 0) {
     if (got == 0) ended_ = true;
     pending_.append(chunk.data(), got);
     return Ready::kInput;
@@ -44,7 +51,15 @@ void HandleSink::Write(std::string_view bytes) {
     const auto part = static_cast<DWORD>(
         std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max() / 2));
     DWORD written = 0;
-    if (::WriteFile(handle_, bytes.data(), part, &written, nullptr) == 0) {
+    BOOL wrote = FALSE;
+    {
+      const CancellableCall cancellable;
+      wrote = ::WriteFile(handle_, bytes.data(), part, &written, nullptr);
+    }
+    if (wrote == 0) {
+      // A write that gave way to a control event is no failure of the output: the run ends
+      // or breaks at its next check, and these bytes are dropped.
+      if (::GetLastError() == ERROR_OPERATION_ABORTED) return;
       error_ = ::GetLastError();
       if (error_ == 0) error_ = ERROR_WRITE_FAULT;
       return;

@@ -8,17 +8,17 @@
 #include <string_view>
 
 #include "console/byte_sink.h"
-#include "terminal/input_channel.h"
+#include "frontend/input_channel.h"
 
 namespace vardeln::windows {
 
 // Standard input. A wait reads: a pipe's writer can keep it waiting, until a control event
 // cancels the read (CancelSynchronousIo), which wakes the run.
-class HandleInputChannel : public terminal::InputChannel {
+class HandleInputChannel : public frontend::InputChannel {
  public:
   explicit HandleInputChannel(HANDLE handle) : handle_(handle) {}
 
-  Ready Wait(terminal::Deadline deadline) override;
+  Ready Wait(frontend::Deadline deadline) override;
   bool Read(std::string& out) override;
   // An errno value (EIO) once a read failed.
   int error() const override { return error_; }
@@ -36,7 +36,8 @@ class HandleInputChannel : public terminal::InputChannel {
 };
 
 // Standard output: every Write goes to the handle at once, whole (the console gathers the
-// bytes before). A failed write is kept and later bytes are dropped.
+// bytes before). A failed write is kept and later bytes are dropped; a write that a control
+// event cancelled drops its bytes without failing.
 class HandleSink : public console::ByteSink {
  public:
   explicit HandleSink(HANDLE handle) : handle_(handle) {}

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "app/session.h"
+#include "frontend/stream_keyboard.h"
+#include "frontend/timing.h"
 #include "runtime/fault.h"
-#include "terminal/stream_keyboard.h"
-#include "terminal/timing.h"
 
 namespace vardeln::windows {
 
@@ -21,10 +21,10 @@ WindowsHost::WindowsHost(console::Console& console, console::StandardStreams str
     keyboard_ = std::move(keys);
     return;
   }
-  keyboard_ = std::make_unique<terminal::StreamKeyboard>(*parts_.stdin_stream, *this);
+  keyboard_ = std::make_unique<frontend::StreamKeyboard>(*parts_.stdin_stream, *this);
 }
 
-void WindowsHost::Show(terminal::PresentKind kind) {
+void WindowsHost::Show(vt::PresentKind kind) {
   const int bells = console_.TakeBells();
   if (parts_.screen != nullptr) parts_.screen->Present(console_.screen(), bells, kind);
   if (parts_.stdout_stream != nullptr) {
@@ -48,12 +48,12 @@ void WindowsHost::CheckBreak() {
 void WindowsHost::HandleControl(control::RunEvents& events) {
   const ControlEvents control = control_.Take();
   if (control.terminate()) throw runtime::Terminate(static_cast<int>(control.terminate_event));
-  if (control.break_key) {
-    if (console_keyboard_ != nullptr) {
-      console_keyboard_->queue().TakeBreak();
-    } else {
-      events.break_key = true;
-    }
+  if (console_keyboard_ != nullptr) {
+    // After the key records read so far, which came before it.
+    if (control.ctrl_c) console_keyboard_->queue().TakeKey(console::Key::Character(3));
+    if (control.break_key) console_keyboard_->queue().TakeBreak();
+  } else if (control.ctrl_c || control.break_key) {
+    events.break_key = true;
   }
   if (console_keyboard_ != nullptr && console_keyboard_->queue().TakeResize() &&
       parts_.screen != nullptr) {
@@ -105,8 +105,8 @@ void WindowsHost::DropPrinter() {
 }
 
 bool WindowsHost::ShortPause() {
-  Show(terminal::PresentKind::kPrompt);
-  ::Sleep(static_cast<DWORD>(terminal::kEndOfRunPause.count()));
+  Show(vt::PresentKind::kPrompt);
+  ::Sleep(static_cast<DWORD>(frontend::kEndOfRunPause.count()));
   return true;
 }
 

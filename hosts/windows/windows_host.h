@@ -12,13 +12,13 @@
 #include "console/keyboard.h"
 #include "console/standard_streams.h"
 #include "control/run_control.h"
+#include "frontend/input_channel.h"
+#include "frontend/keyboard_host.h"
 #include "hosts/windows/console_keyboard.h"
 #include "hosts/windows/console_screen.h"
 #include "hosts/windows/control_handler.h"
 #include "hosts/windows/handle_streams.h"
 #include "hosts/windows/print_job.h"
-#include "terminal/input_channel.h"
-#include "terminal/keyboard_host.h"
 
 namespace vardeln::windows {
 
@@ -38,12 +38,12 @@ struct WindowsHostParts {
   ConsoleScreen* screen = nullptr;                 // standard output is the console
   HandleSink* stdout_stream = nullptr;             // standard output is redirected
   ConsoleRecords* console_keys = nullptr;          // standard input is the console
-  terminal::InputChannel* stdin_stream = nullptr;  // standard input is redirected
+  frontend::InputChannel* stdin_stream = nullptr;  // standard input is redirected
   // Makes the spooler of each print job.
   std::function<std::unique_ptr<Spooler>()> spooler;
 };
 
-class WindowsHost : public control::RunHost, public terminal::KeyboardHost {
+class WindowsHost : public control::RunHost, public frontend::KeyboardHost {
  public:
   WindowsHost(console::Console& console, console::StandardStreams streams, ControlWatch& control,
               WindowsHostParts parts);
@@ -61,9 +61,11 @@ class WindowsHost : public control::RunHost, public terminal::KeyboardHost {
   bool ShortPause() override;
 
  private:
-  void Show(terminal::PresentKind kind = terminal::PresentKind::kRun);
+  void Show(vt::PresentKind kind = vt::PresentKind::kRun);
   // The control handler's events: throws runtime::Terminate for a close, log-off or shutdown;
-  // a break goes to the keys' queue (or, without one, into `events`). Redraws after a resize.
+  // Ctrl+C is the line editor's Ctrl+C key and Ctrl+Break the break, both in the keys' queue
+  // after the keys read so far; without keys from the console either is the break, into
+  // `events`. Redraws after a resize.
   void HandleControl(control::RunEvents& events);
 
   console::Console& console_;
