@@ -32,7 +32,7 @@ CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDeb
 .PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
   man-lint format format-check clean deps test-clang cross-check soak-pty \
   test-numbers-long test-format-exhaustive web test-web serve-web bench-web screenshot package \
-  windows
+  windows test-windows windows-package bench-windows
 
 all: $(BUILD)/vardeln
 
@@ -216,6 +216,20 @@ windows:
 	cmake -S . -B $(WINDOWS_BUILD) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-mingw.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DVARDELN_WERROR=$(WERROR) > /dev/null
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target vardeln
+
+# The Windows program's tests under wine (README "On Windows"): the unit tests built for
+# Windows, the console driver's cases (tests/windows/) with the worked examples against the
+# native program's screens, and the scripted corpus against $(BUILD)/vardeln byte for byte.
+test-windows: all windows
+	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens in_pty
+	cmake -S . -B $(WINDOWS_BUILD) -DVARDELN_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DBUILD_TESTING=ON \
+	  > /dev/null
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
+	JOBS=$(JOBS) TEST_TIMEOUT=$(TEST_TIMEOUT) tools/test-windows $(WINDOWS_BUILD) $(BUILD)
+
+# $(WINDOWS_BUILD)/package/: vardeln-VERSION-windows-x86_64.zip and vardeln-VERSION-x86_64.msi.
+windows-package: windows
+	tools/make-windows-package $(WINDOWS_BUILD)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
