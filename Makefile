@@ -227,6 +227,15 @@ test-windows: all windows
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
 	JOBS=$(JOBS) TEST_TIMEOUT=$(TEST_TIMEOUT) tools/test-windows $(WINDOWS_BUILD) $(BUILD)
 
+# The Windows program's speed under wine beside the Linux program's, as ratios: a batch of
+# 10,000 designs, the first complete screen, a key's echo (tools/bench-windows).
+bench-windows: all windows
+	cmake --build $(BUILD) --parallel $(JOBS) --target pty_probe in_pty
+	cmake -S . -B $(WINDOWS_BUILD) -DVARDELN_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DBUILD_TESTING=ON \
+	  > /dev/null
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target console_driver
+	tools/bench-windows $(WINDOWS_BUILD) $(BUILD)
+
 # $(WINDOWS_BUILD)/package/: vardeln-VERSION-windows-x86_64.zip and vardeln-VERSION-x86_64.msi.
 windows-package: windows
 	tools/make-windows-package $(WINDOWS_BUILD)

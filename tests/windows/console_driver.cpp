@@ -20,9 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <initializer_list>
 #include <map>
-#include <memory>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,9 +87,8 @@ class Handle {
 };
 
 Handle OpenConsole(const wchar_t* name) {
-  return Handle(CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                            nullptr));
+  return Handle(CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
 // The cells of the window, rows and columns from 1, and the cursor.
@@ -302,11 +299,15 @@ class Run {
   Program& Start(const std::wstring& arguments = L"") {
     program_run_ = std::make_unique<Program>(L"\"" + program_ + L"\"" +
                                              (arguments.empty() ? L"" : L" " + arguments));
-    if (!program_run_->started()) Fail("the program did not start: error " +
-                                       std::to_string(GetLastError()));
+    if (!program_run_->started())
+      Fail("the program did not start: error " + std::to_string(GetLastError()));
     return *program_run_;
   }
   Program& program() { return *program_run_; }
+  // Looks at the screen again at once, with no pause between (the benches).
+  void Spin() { spin_ = true; }
+  // Ends the program at once (the benches' runs, which look only at the start).
+  void Stop() { program_run_.reset(); }
 
   // Until the screen satisfies `condition`; false (and a failure naming `what`, with the
   // screen as last seen) when it does not within the patience.
@@ -318,11 +319,14 @@ class Run {
       screen = console_.Read();
       if (screen.rows > 0 && condition(screen)) return true;
       if (std::chrono::steady_clock::now() > deadline) break;
-      if (program_run_) program_run_->Between();
-      else Sleep(2);
+      if (program_run_)
+        program_run_->Between();
+      else
+        Sleep(2);
     }
     std::string shown;
-    for (int row = 1; row <= screen.rows; ++row) shown += "\n    |" + screen.Row(row) + "|";
+    for (int row = 1; row <= screen.rows; ++row)
+      shown += "\n    |" + screen.Row(row) + "|";
     Fail("timed out waiting for " + what + "; the screen:" + shown + "\n    cursor " +
          std::to_string(screen.cursor_row) + "," + std::to_string(screen.cursor_column) +
          (screen.cursor_visible ? " shown" : " hidden"));
@@ -335,8 +339,11 @@ class Run {
       const Screen screen = console_.Read();
       if (screen.rows > 0 && condition(screen)) return true;
       if (std::chrono::steady_clock::now() > deadline) return false;
-      if (program_run_) program_run_->Between();
-      else Sleep(2);
+      if (spin_) continue;
+      if (program_run_)
+        program_run_->Between();
+      else
+        Sleep(2);
     }
   }
   bool WaitForText(std::string_view text) {
@@ -410,6 +417,7 @@ class Run {
   std::wstring program_;
   std::unique_ptr<Program> program_run_;
   std::vector<std::string> failures_;
+  bool spin_ = false;
 };
 
 // The native program's screen, as tests/web/native_screens prints it.
@@ -484,19 +492,19 @@ void ExpectNative(Run& run, const NativeScreen& native) {
   if (SameAsNative(screen, native)) return;
   for (int row = 1; row <= kRows; ++row) {
     const std::string& text = native.text[static_cast<std::size_t>(row - 1)];
-    if (screen.Row(row) != text) run.ExpectEqual(screen.Row(row), text, "row " + std::to_string(row));
+    if (screen.Row(row) != text)
+      run.ExpectEqual(screen.Row(row), text, "row " + std::to_string(row));
     const std::string colours = WithDefaults(native.colours[static_cast<std::size_t>(row - 1)]);
     if (ColourRow(screen, row) != colours)
       run.ExpectEqual(ColourRow(screen, row), colours, "colours of row " + std::to_string(row));
   }
-  run.Expect(screen.cursor_row == native.cursor_row &&
-                 screen.cursor_column == native.cursor_column &&
-                 screen.cursor_visible == native.cursor_visible,
-             "cursor " + std::to_string(screen.cursor_row) + "," +
-                 std::to_string(screen.cursor_column) + (screen.cursor_visible ? " shown" : " hidden") +
-                 ", expected " + std::to_string(native.cursor_row) + "," +
-                 std::to_string(native.cursor_column) +
-                 (native.cursor_visible ? " shown" : " hidden"));
+  run.Expect(
+      screen.cursor_row == native.cursor_row && screen.cursor_column == native.cursor_column &&
+          screen.cursor_visible == native.cursor_visible,
+      "cursor " + std::to_string(screen.cursor_row) + "," + std::to_string(screen.cursor_column) +
+          (screen.cursor_visible ? " shown" : " hidden") + ", expected " +
+          std::to_string(native.cursor_row) + "," + std::to_string(native.cursor_column) +
+          (native.cursor_visible ? " shown" : " hidden"));
 }
 
 // The README's worked examples, each entry followed by Enter.
@@ -511,7 +519,8 @@ constexpr std::string_view kEndOfRunPrompt = "Hit any key to return to system";
 
 std::vector<KeyRecord> Named(std::initializer_list<std::string_view> names) {
   std::vector<KeyRecord> keys;
-  for (const std::string_view name : names) keys.push_back(NamedKey(name));
+  for (const std::string_view name : names)
+    keys.push_back(NamedKey(name));
   return keys;
 }
 
@@ -523,8 +532,8 @@ void SetDistinctState(Console& console) {
   SetConsoleMode(console.output(), ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
   const CONSOLE_CURSOR_INFO cursor{80, TRUE};
   SetConsoleCursorInfo(console.output(), &cursor);
-  SetConsoleTextAttribute(console.output(), FOREGROUND_RED | FOREGROUND_GREEN |
-                                                FOREGROUND_INTENSITY | BACKGROUND_BLUE);
+  SetConsoleTextAttribute(
+      console.output(), FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_INTENSITY | BACKGROUND_BLUE);
   SetConsoleTitleW(L"console driver");
 }
 
@@ -678,8 +687,7 @@ std::map<std::string, Case> Cases() {
     if (!run.WaitForText("To Continue Press") || !run.Entries({"", "", "500"})) return;
     run.Type("12");
     run.Keys(Named({"Ctrl+C"}), "Ctrl+C");
-    if (!run.ExpectText(9, 30, "Your Choice Is ? 12*Break*", "Ctrl+C after the typed text"))
-      return;
+    if (!run.ExpectText(9, 30, "Your Choice Is ? 12*Break*", "Ctrl+C after the typed text")) return;
     EndAtPrompt(run, before, "Your Choice Is ? 12*Break*", 1, KeysOfText(L"x")[0],
                 "after the break");
   };
@@ -766,8 +774,7 @@ std::map<std::string, Case> Cases() {
     info.dwSize = COORD{kColumns, kRows};
     info.srWindow = SMALL_RECT{0, 0, kColumns - 1, kRows - 1};
     if (!SetConsoleScreenBufferInfoEx(console.output(), &info)) {
-      run.Fail("the console cannot be made 80 x 25 again: error " +
-               std::to_string(GetLastError()));
+      run.Fail("the console cannot be made 80 x 25 again: error " + std::to_string(GetLastError()));
       return;
     }
     if (!run.WaitForText("To Continue Press")) return;
@@ -778,6 +785,80 @@ std::map<std::string, Case> Cases() {
   };
 
   return cases;
+}
+
+// The figures of make bench-windows, one "name value" line each on standard error, measured
+// as tests/bench/pty_probe measures the native program: the time from CreateProcessW to the
+// first complete screen (the first opening screen's prompt shown with the cursor), and from
+// a digit's key record to its echo at the frequency entry (digits in runs of 20, each run
+// erased again with Backspace). The screen is looked at without a pause in between.
+using Clock = std::chrono::steady_clock;
+
+double Percentile(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+  return values[index];
+}
+
+double Microseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// Spins until `condition` holds, or fails the bench after the patience.
+bool Spin(Run& run, const std::function<bool(const Screen&)>& condition) {
+  if (run.Until(condition, kPatienceMs)) return true;
+  run.Fail("the screen did not show what the bench waited for");
+  return false;
+}
+
+void BenchStart(Run& run, int runs) {
+  std::vector<double> times;
+  run.Spin();
+  for (int i = 0; i < runs && run.failures().empty(); ++i) {
+    const Clock::time_point start = Clock::now();
+    run.Start();
+    if (!Spin(run, [](const Screen& s) {
+          return s.cursor_visible && s.Text(23, 1, 29) == "To Continue Press <ENTER>. ? ";
+        }))
+      return;
+    times.push_back(Microseconds(Clock::now() - start));
+    run.Stop();
+  }
+  std::fprintf(stderr, "startup_median_us %.1f\nstartup_min_us %.1f\n", Percentile(times, 0.5),
+               Percentile(times, 0.0));
+}
+
+void BenchEcho(Run& run, int keys) {
+  constexpr int kRun = 20;
+  run.Start();
+  if (!run.WaitForText("To Continue Press") || !run.Entries(kOpening)) return;
+  std::vector<double> times;
+  run.Spin();
+  while (static_cast<int>(times.size()) < keys && run.failures().empty()) {
+    for (int i = 0; i < kRun; ++i) {
+      const Screen before = run.console().Read();
+      const auto digit = static_cast<wchar_t>(L'0' + times.size() % 10);
+      const Clock::time_point sent = Clock::now();
+      run.Keys(KeysOfText(std::wstring(1, digit)), "a digit");
+      if (!Spin(run, [&](const Screen& s) {
+            return s.cursor_visible && s.cursor_row == before.cursor_row &&
+                   s.cursor_column == before.cursor_column + 1 &&
+                   s.Cell(before.cursor_row, before.cursor_column).Char.UnicodeChar == digit;
+          }))
+        return;
+      times.push_back(Microseconds(Clock::now() - sent));
+    }
+    for (int i = 0; i < kRun; ++i) {
+      const Screen before = run.console().Read();
+      run.Keys({NamedKey("Backspace")}, "Backspace");
+      if (!Spin(run, [&](const Screen& s) {
+            return s.cursor_visible && s.cursor_column == before.cursor_column - 1;
+          }))
+        return;
+    }
+  }
+  std::fprintf(stderr, "echo_median_us %.1f\necho_p90_us %.1f\necho_max_us %.1f\n",
+               Percentile(times, 0.5), Percentile(times, 0.9), Percentile(times, 1.0));
 }
 
 }  // namespace
@@ -794,11 +875,24 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const std::string name = Utf8(argv[2]);
+  if (name == "bench-start" || name == "bench-echo") {
+    const int count = argc > 3 ? _wtoi(argv[3]) : 0;
+    if (count <= 0) {
+      std::fprintf(stderr, "usage: console_driver PROGRAM %s COUNT\n", name.c_str());
+      return 2;
+    }
+    Run run(console, WindowsPath(argv[1]));
+    (name == "bench-start" ? BenchStart : BenchEcho)(run, count);
+    for (const std::string& failure : run.failures())
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), failure.c_str());
+    return run.failures().empty() ? 0 : 1;
+  }
   const auto cases = Cases();
   const auto found = cases.find(name);
   if (found == cases.end()) {
     std::fprintf(stderr, "console_driver: no case %s; the cases:", name.c_str());
-    for (const auto& [case_name, unused] : cases) std::fprintf(stderr, " %s", case_name.c_str());
+    for (const auto& [case_name, unused] : cases)
+      std::fprintf(stderr, " %s", case_name.c_str());
     std::fprintf(stderr, "\n");
     return 2;
   }

@@ -78,22 +78,32 @@ inline KeyRecord KeyOfCharacter(wchar_t c) {
     return false;
   };
   if (in(kRow1, 0x10) || in(kRow2, 0x1e) || in(kRow3, 0x2c)) return key;
-  if (c >= L'1' && c <= L'9') return {static_cast<WORD>(c), static_cast<WORD>(0x02 + (c - L'1')), c, 0};
+  if (c >= L'1' && c <= L'9')
+    return {static_cast<WORD>(c), static_cast<WORD>(0x02 + (c - L'1')), c, 0};
   switch (c) {
-    case L'0': return {'0', 0x0b, c, 0};
-    case L' ': return {VK_SPACE, 0x39, c, 0};
-    case L'.': return {VK_OEM_PERIOD, 0x34, c, 0};
-    case L',': return {VK_OEM_COMMA, 0x33, c, 0};
-    case L'-': return {VK_OEM_MINUS, 0x0c, c, 0};
-    case L'+': return {VK_OEM_PLUS, 0x0d, c, SHIFT_PRESSED};
-    case L'&': return {'7', 0x08, c, SHIFT_PRESSED};
-    default: return key;
+    case L'0':
+      return {'0', 0x0b, c, 0};
+    case L' ':
+      return {VK_SPACE, 0x39, c, 0};
+    case L'.':
+      return {VK_OEM_PERIOD, 0x34, c, 0};
+    case L',':
+      return {VK_OEM_COMMA, 0x33, c, 0};
+    case L'-':
+      return {VK_OEM_MINUS, 0x0c, c, 0};
+    case L'+':
+      return {VK_OEM_PLUS, 0x0d, c, SHIFT_PRESSED};
+    case L'&':
+      return {'7', 0x08, c, SHIFT_PRESSED};
+    default:
+      return key;
   }
 }
 
 inline std::vector<KeyRecord> KeysOfText(std::wstring_view text) {
   std::vector<KeyRecord> keys;
-  for (const wchar_t c : text) keys.push_back(KeyOfCharacter(c));
+  for (const wchar_t c : text)
+    keys.push_back(KeyOfCharacter(c));
   return keys;
 }
 
