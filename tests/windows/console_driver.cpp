@@ -17,9 +17,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -304,6 +306,9 @@ class Run {
     return *program_run_;
   }
   Program& program() { return *program_run_; }
+  // The file a print queue writes its jobs into (the printer case).
+  void set_printed_file(std::wstring path) { printed_file_ = std::move(path); }
+  const std::wstring& printed_file() const { return printed_file_; }
   // Looks at the screen again at once, with no pause between (the benches).
   void Spin() { spin_ = true; }
   // Ends the program at once (the benches' runs, which look only at the start).
@@ -417,6 +422,7 @@ class Run {
   std::wstring program_;
   std::unique_ptr<Program> program_run_;
   std::vector<std::string> failures_;
+  std::wstring printed_file_;
   bool spin_ = false;
 };
 
@@ -734,6 +740,38 @@ std::map<std::string, Case> Cases() {
                 "after the device fault");
   };
 
+  cases["printer"] = [](Run& run, const NativeScreen*) {
+    // Printer echo to the default printer: a print queue (tools/cups-queue) appends each job
+    // to the printed file, whose path is the case's argument.
+    if (run.printed_file().empty()) {
+      run.Fail("the printed file is needed");
+      return;
+    }
+    run.Start();
+    if (!run.WaitForText("To Continue Press") || !run.Entries(kOpening)) return;
+    run.Keys(Named({"Ctrl+P"}), "Ctrl+P");
+    if (!run.Entries({"500"})) return;
+    run.Keys(Named({"Ctrl+P"}), "Ctrl+P");
+    if (!run.Entries({"1"})) return;
+    // The job is the queue's once echo is off; it is printed when the queue gets to it.
+    std::string printed;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream file(std::filesystem::path(run.printed_file()), std::ios::binary);
+      printed.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+      if (printed.find("Your Choice Is ? ") != std::string::npos) break;
+      run.program().Between();
+    }
+    run.Expect(printed.starts_with("500"),
+               "the accepted line first: \"" + printed.substr(0, 20) + "\"");
+    run.Expect(printed.find("Please Choose") != std::string::npos, "the menu rows are printed");
+    run.Expect(printed.find("Your Choice Is ? ") != std::string::npos,
+               "printed up to the choice entry");
+    run.Expect(printed.find("PERFORATED") == std::string::npos,
+               "nothing printed after echo was switched off");
+    run.Expect(printed.find("\r\n") != std::string::npos, "lines end in CR LF");
+  };
+
   cases["ways-out"] = [](Run& run, const NativeScreen*) {
     // The normal end: choice 4 and the last entry.
     SetDistinctState(run.console());
@@ -897,12 +935,14 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   std::optional<NativeScreen> native;
-  if (argc > 3 && !(native = ReadNativeScreen(Utf8(WindowsPath(argv[3]))))) {
+  Run run(console, WindowsPath(argv[1]));
+  if (name == "printer") {
+    if (argc > 3) run.set_printed_file(WindowsPath(argv[3]));
+  } else if (argc > 3 && !(native = ReadNativeScreen(Utf8(WindowsPath(argv[3]))))) {
     std::fprintf(stderr, "console_driver: cannot read the native screen %s\n",
                  Utf8(argv[3]).c_str());
     return 2;
   }
-  Run run(console, WindowsPath(argv[1]));
   found->second(run, native ? &*native : nullptr);
   for (const std::string& failure : run.failures())
     std::fprintf(stderr, "%s: %s\n", name.c_str(), failure.c_str());
