@@ -3,6 +3,8 @@
 #include <atomic>
 #include <system_error>
 
+#include "hosts/windows/emergency_restore.h"
+
 namespace vardeln::windows {
 namespace {
 
@@ -54,6 +56,8 @@ BOOL WINAPI OnControlEvent(DWORD event) {
         // Hold until the main thread's exit ends the process with its own code.
         ::Sleep(grace);
       }
+      // The run did not give the console back in time: what can be given back still is.
+      RestoreSavedConsole();
       ::ExitProcess(kExitForcedEnd);
     }
     default:

@@ -13,6 +13,7 @@
 #include "hosts/windows/console_records.h"
 #include "hosts/windows/console_screen.h"
 #include "hosts/windows/control_handler.h"
+#include "hosts/windows/emergency_restore.h"
 #include "hosts/windows/handle_streams.h"
 #include "hosts/windows/windows_host.h"
 #include "hosts/windows/windows_spooler.h"
@@ -118,6 +119,7 @@ int RunProgram() {
     const StandardHandle input(STD_INPUT_HANDLE, GENERIC_READ);
     const StandardHandle output(STD_OUTPUT_HANDLE, GENERIC_WRITE);
     ControlWatch control(input.IsConsole());
+    const CrashRestore crash_restore;
     try {
       outcome = Run(input, output, control);
     } catch (...) {
