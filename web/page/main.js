@@ -7,7 +7,7 @@ import { ProgramHost, programEncoding } from './host.js';
 import { EXTENDED_KEY_NAMES } from './keys.js';
 import { PrinterPane } from './printer.js';
 import { Screen } from './screen.js';
-import { PageWiring } from './wiring.js';
+import { PageWiring, isMac } from './wiring.js';
 
 const message = document.getElementById('message');
 
@@ -53,7 +53,10 @@ async function start() {
   host.printer = printer;
   screen.start();
   printer.start();
-  new PageWiring({ screen, frame: screenElement, send: (event) => queue.push(event) }).start();
+  new PageWiring({ screen, frame: screenElement, send: (event) => queue.push(event),
+    copyButton: document.getElementById('copy-screen') }).start();
+  // A Mac's Option key types characters: there Ctrl+T is the function-key row (keys.js).
+  if (isMac()) document.getElementById('key-function-row').textContent = 'Ctrl+T';
   hooks = installHooks({ screen, printer, queue });
 
   const vardeln = await loading;
