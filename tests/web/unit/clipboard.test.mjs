@@ -1,8 +1,8 @@
-// What the Copy screen button copies (web/page/clipboard.js), and which machines count as a
-// Mac for the keys (web/page/wiring.js).
+// What the Copy screen button copies (hosts/web/page/clipboard.js), and which machines count as a
+// Mac for the keys (hosts/web/page/wiring.js).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { screenAsText } from '../../../web/page/clipboard.js';
+import { screenAsText } from '../../../hosts/web/page/clipboard.js';
 
 test('the screen as text: 25 lines, trailing blanks trimmed, each ended', () => {
   const rows = Array.from({ length: 25 }, () => ' '.repeat(80));
@@ -22,7 +22,7 @@ test('the screen as text: 25 lines, trailing blanks trimmed, each ended', () => 
 
 test('a Mac by its platform', async () => {
   // wiring.js reads no DOM when it is imported.
-  const { isMac } = await import('../../../web/page/wiring.js');
+  const { isMac } = await import('../../../hosts/web/page/wiring.js');
   for (const platform of ['MacIntel', 'iPhone', 'iPad']) assert.equal(isMac({ platform }), true, platform);
   assert.equal(isMac({ userAgentData: { platform: 'macOS' }, platform: '' }), true);
   for (const platform of ['Win32', 'Linux x86_64', '']) assert.equal(isMac({ platform }), false, platform);
