@@ -267,6 +267,14 @@ export function keyCases(t) {
       check.equal(taken, [], 'the browser\'s keys are left to the browser');
       check.equal(await screenText(page), before, 'and do nothing to the program');
       check.equal(await bells(0), 0, 'not even the bell');
+      // The wheel too: it scrolls the page, and with Ctrl zooms.
+      const wheels = await page.evaluate(() => [false, true].map((ctrlKey) => {
+        const wheel = new WheelEvent('wheel', { deltaY: -100, ctrlKey, bubbles: true, cancelable: true });
+        document.querySelector('.xterm-screen').dispatchEvent(wheel);
+        return wheel.defaultPrevented;
+      }));
+      check.equal(wheels, [false, false], 'the wheel and Ctrl+wheel are the browser\'s');
+      check.equal(await screenText(page), before, 'the wheel changes nothing on the screen');
       // Ctrl+F is word forward, Ctrl+Minus byte 31 (the bell), as on the terminal.
       await press(page, 'Home');
       check.true(await layoutKey(page, { key: 'f', code: 'KeyF', ctrlKey: true }), 'Ctrl+F is the program\'s');

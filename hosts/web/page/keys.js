@@ -81,6 +81,12 @@ function singleCharacter(key) {
   return codePoints.length === 1 ? codePoints[0].codePointAt(0) : null;
 }
 
+// A key event's fields that translateKey reads.
+function pick(e) {
+  const { key, code, ctrlKey, altKey, shiftKey, metaKey } = e;
+  return { key, code, ctrlKey, altKey, shiftKey, metaKey };
+}
+
 // The letter a..z a Ctrl (or Alt) combination stands for, or null.
 function letterOf(e) {
   if (/^[a-z]$/i.test(e.key)) return e.key.toLowerCase();
@@ -108,6 +114,10 @@ export function translateKey(e, { mac = false, selection = false } = {}) {
   }
   if (ctrl && !alt && !shift && (e.code === 'PrintScreen' || letter === 'p')) {
     return { kind: 'printer' };
+  }
+  // WebKitGTK reports Shift+Tab as an unidentified key on the Tab key.
+  if (key === 'Unidentified' && e.code === 'Tab') {
+    return translateKey({ ...pick(e), key: 'Tab' }, { mac, selection });
   }
   if (IGNORED.has(key)) return null;
 

@@ -58,6 +58,8 @@ async function start() {
   // A Mac's Option key types characters: there Ctrl+T is the function-key row (keys.js).
   if (isMac()) document.getElementById('key-function-row').textContent = 'Ctrl+T';
   hooks = installHooks({ screen, printer, queue });
+  // Keys typed while the program loads wait in the queue for its first entry.
+  screen.focus();
 
   const vardeln = await loading;
   queue.connect(makeEncoder(programEncoding(vardeln), EXTENDED_KEY_NAMES));

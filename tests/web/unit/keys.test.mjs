@@ -86,6 +86,8 @@ const TABLE = [
   ['Ctrl+Home', 'Home', ctrl, named('CtrlHome')],
   ['Ctrl+PgDn', 'PageDown', ctrl, named('CtrlPageDown')],
   ['Shift+Tab', 'Tab', { shift: true }, named('ShiftTab')],
+  ['Shift+Tab in WebKitGTK', 'Unidentified', { shift: true, code: 'Tab' }, named('ShiftTab')],
+  ['Tab as an unidentified key', 'Unidentified', { code: 'Tab' }, char(9)],
   ['Alt+X', 'x', { alt: true }, OTHER],
   ['Alt+Left', 'ArrowLeft', { alt: true }, OTHER],
   ['Shift+F1', 'F1', { shift: true }, OTHER],
