@@ -222,6 +222,13 @@ export function keyCases(t) {
       }
       check.equal(copies, Array(3).fill('Resonant Frequency? 440'),
         'Ctrl+C with a selection, Ctrl+Shift+C, Ctrl+Insert copy it');
+      // Typing ends a selection (Ctrl+C is the break again).
+      await select(page, 2, 28, 50);
+      check.equal(await page.evaluate(() => window.vardeln.selection()), 'Resonant Frequency? 440',
+        'the selection');
+      await press(page, '7', 'Escape');
+      check.equal(await page.evaluate(() => window.vardeln.selection()), '',
+        'typing ends the selection');
       check.equal(await screenText(page), shown, 'copying changes nothing on the screen');
       check.equal(await page.evaluate(() => window.vardeln.runs), 1, 'the run goes on');
 

@@ -102,8 +102,10 @@ export function translateKey(e, { mac = false, selection = false } = {}) {
   const ctrl = e.ctrlKey;
   const alt = e.altKey;
   const shift = e.shiftKey;
-  if (e.metaKey) return null;
   const letter = letterOf(e);
+  // Command+C with a selection on a Mac copies it (the browser's copy would not see the
+  // emulator's selection); Command is the browser's otherwise.
+  if (e.metaKey) return mac && selection && !ctrl && !alt && letter === 'c' ? { page: 'copy' } : null;
 
   // The combinations, held with Ctrl and without Alt, as on the PC.
   if (ctrl && !alt && (key === 'Cancel' || e.code === 'Pause' || e.code === 'ScrollLock')) {

@@ -51,7 +51,11 @@ export class PageWiring {
       e.preventDefault();
       if (event.page === 'copy') this.copySelection();
       else if (event.page === 'leave') this.focusNext();
-      else this.send(event);
+      else {
+        // As in a terminal window, typing ends the selection: Ctrl+C is the break again.
+        this.screen.terminal.clearSelection();
+        this.send(event);
+      }
     }, options);
     // A touch screen's keyboard (and an input method) types through input events, not keys.
     terminalElement.addEventListener('beforeinput', (e) => {

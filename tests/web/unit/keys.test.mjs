@@ -200,6 +200,9 @@ const TABLE = [
   ['Mac Ctrl+Shift+A', 'A', { ctrl: true, shift: true }, char(1), mac],
   ['Mac Ctrl+0', '0', ctrl, OTHER, mac],
   ['Mac Command+V', 'v', { meta: true }, null, mac],
+  ['Mac Command+C with a selection', 'c', { meta: true }, copy, { mac: true, selection: true }],
+  ['Mac Command+C', 'c', { meta: true }, null, mac],
+  ['Meta+C with a selection elsewhere', 'c', { meta: true }, null, { selection: true }],
   ['Mac Command+Option+I', 'ˆ', { meta: true, alt: true, code: 'KeyI' }, null, mac],
 ];
 
