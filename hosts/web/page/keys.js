@@ -81,12 +81,6 @@ function singleCharacter(key) {
   return codePoints.length === 1 ? codePoints[0].codePointAt(0) : null;
 }
 
-// A key event's fields that translateKey reads.
-function pick(e) {
-  const { key, code, ctrlKey, altKey, shiftKey, metaKey } = e;
-  return { key, code, ctrlKey, altKey, shiftKey, metaKey };
-}
-
 // The letter a..z a Ctrl (or Alt) combination stands for, or null.
 function letterOf(e) {
   if (/^[a-z]$/i.test(e.key)) return e.key.toLowerCase();
@@ -98,7 +92,8 @@ function letterOf(e) {
 // `mac`: the machine is a Mac (Option types characters, Command is the browser's);
 // `selection`: text is selected on the screen (Ctrl+C then copies it).
 export function translateKey(e, { mac = false, selection = false } = {}) {
-  const key = e.key;
+  // WebKitGTK reports Shift+Tab as an unidentified key; its physical key says which.
+  const key = e.key === 'Unidentified' && e.code === 'Tab' ? 'Tab' : e.key;
   const ctrl = e.ctrlKey;
   const alt = e.altKey;
   const shift = e.shiftKey;
@@ -116,10 +111,6 @@ export function translateKey(e, { mac = false, selection = false } = {}) {
   }
   if (ctrl && !alt && !shift && (e.code === 'PrintScreen' || letter === 'p')) {
     return { kind: 'printer' };
-  }
-  // WebKitGTK reports Shift+Tab as an unidentified key on the Tab key.
-  if (key === 'Unidentified' && e.code === 'Tab') {
-    return translateKey({ ...pick(e), key: 'Tab' }, { mac, selection });
   }
   if (IGNORED.has(key)) return null;
 
