@@ -3,6 +3,8 @@
 #include <array>
 #include <system_error>
 
+#include "hosts/windows/emergency_restore.h"
+
 namespace vardeln::windows {
 namespace {
 
@@ -17,10 +19,15 @@ ConsoleInputMode::ConsoleInputMode(HANDLE input) : input_(input) {
   if (::GetConsoleMode(input_, &saved_) == 0) Fail();
   const DWORD mode =
       ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS | (saved_ & ENABLE_QUICK_EDIT_MODE);
-  if (::SetConsoleMode(input_, mode) == 0) Fail();
+  NoteSavedInput(input_, saved_);
+  if (::SetConsoleMode(input_, mode) == 0) {
+    ClearSavedInput();
+    Fail();
+  }
 }
 
 ConsoleInputMode::~ConsoleInputMode() {
+  ClearSavedInput();
   ::SetConsoleMode(input_, saved_);
 }
 

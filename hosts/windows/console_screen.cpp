@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "console/cp437.h"
+#include "hosts/windows/emergency_restore.h"
 
 namespace vardeln::windows {
 
@@ -46,7 +47,8 @@ ConsoleScreen::ConsoleScreen(HANDLE output) : output_(output) {
   title.resize(::GetConsoleTitleW(title.data(), static_cast<DWORD>(title.size())));
   saved_title_ = std::move(title);
 
-  // From here on the destructor gives back what is changed.
+  // From here on the destructor gives back what is changed, and a fault of the program too.
+  NoteSavedOutput(output_, saved_output_mode_, saved_cursor_, saved_info_.wAttributes);
   // Bells are written as byte 7, which a processed output rings.
   if (::SetConsoleMode(output_, saved_output_mode_ | ENABLE_PROCESSED_OUTPUT) == 0) {
     Fail("cannot set the console's mode");
@@ -228,6 +230,7 @@ void ConsoleScreen::Finish(const console::Screen& screen, int bells) noexcept {
 void ConsoleScreen::Restore() noexcept {
   if (restored_) return;
   restored_ = true;
+  ClearSavedOutput();
   ::SetConsoleTextAttribute(output_, saved_info_.wAttributes);
   ::SetConsoleCursorInfo(output_, &saved_cursor_);
   ::SetConsoleTitleW(saved_title_.c_str());

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <system_error>
 
+#include "hosts/windows/emergency_restore.h"
+
 namespace vardeln::windows {
 namespace {
 
@@ -13,6 +15,7 @@ struct HandlerState {
   std::atomic<bool> ctrl_c{false};
   std::atomic<bool> break_key{false};
   std::atomic<bool> cancellable{false};  // the main thread is in a CancellableCall
+  std::atomic<bool> ctrl_c_is_key{false};
   std::atomic<DWORD> terminate_event{0};
   HANDLE wake = nullptr;         // manual reset
   HANDLE run_ended = nullptr;    // manual reset
@@ -37,7 +40,7 @@ BOOL WINAPI OnControlEvent(DWORD event) {
     case CTRL_BREAK_EVENT:
       (event == CTRL_C_EVENT ? handler_state.ctrl_c : handler_state.break_key) = true;
       ::SetEvent(handler_state.wake);
-      CancelBlockedCall();
+      if (event == CTRL_BREAK_EVENT || !handler_state.ctrl_c_is_key.load()) CancelBlockedCall();
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
@@ -53,6 +56,8 @@ BOOL WINAPI OnControlEvent(DWORD event) {
         // Hold until the main thread's exit ends the process with its own code.
         ::Sleep(grace);
       }
+      // The run did not give the console back in time: what can be given back still is.
+      RestoreSavedConsole();
       ::ExitProcess(kExitForcedEnd);
     }
     default:
@@ -62,7 +67,8 @@ BOOL WINAPI OnControlEvent(DWORD event) {
 
 }  // namespace
 
-ControlWatch::ControlWatch() {
+ControlWatch::ControlWatch(bool ctrl_c_is_key) {
+  handler_state.ctrl_c_is_key = ctrl_c_is_key;
   handler_state.wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   handler_state.run_ended = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   const HANDLE process = ::GetCurrentProcess();

@@ -43,8 +43,10 @@ struct ControlEvents {
 
 class ControlWatch {
  public:
-  // Installs the handler. Throws std::system_error when it cannot.
-  ControlWatch();
+  // Installs the handler. Throws std::system_error when it cannot. With `ctrl_c_is_key`
+  // (keys come from the console, where Ctrl+C is the line editor's key) CTRL_C_EVENT cancels
+  // no blocked call: a key does not stop the output.
+  explicit ControlWatch(bool ctrl_c_is_key);
   // Removes it.
   ~ControlWatch();
   ControlWatch(const ControlWatch&) = delete;

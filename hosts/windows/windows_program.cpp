@@ -13,6 +13,7 @@
 #include "hosts/windows/console_records.h"
 #include "hosts/windows/console_screen.h"
 #include "hosts/windows/control_handler.h"
+#include "hosts/windows/emergency_restore.h"
 #include "hosts/windows/handle_streams.h"
 #include "hosts/windows/windows_host.h"
 #include "hosts/windows/windows_spooler.h"
@@ -63,9 +64,7 @@ std::string WindowsMessage(DWORD error) {
   return std::system_category().message(static_cast<int>(error));
 }
 
-Outcome Run(ControlWatch& control) {
-  const StandardHandle input(STD_INPUT_HANDLE, GENERIC_READ);
-  const StandardHandle output(STD_OUTPUT_HANDLE, GENERIC_WRITE);
+Outcome Run(const StandardHandle& input, const StandardHandle& output, ControlWatch& control) {
   const console::StandardStreams streams{.input_is_console = input.IsConsole(),
                                          .output_is_console = output.IsConsole()};
   console::Console console;
@@ -117,9 +116,12 @@ Outcome Run(ControlWatch& control) {
 int RunProgram() {
   Outcome outcome;
   try {
-    ControlWatch control;
+    const StandardHandle input(STD_INPUT_HANDLE, GENERIC_READ);
+    const StandardHandle output(STD_OUTPUT_HANDLE, GENERIC_WRITE);
+    ControlWatch control(input.IsConsole());
+    const CrashRestore crash_restore;
     try {
-      outcome = Run(control);
+      outcome = Run(input, output, control);
     } catch (...) {
       control.RunEnded();
       throw;
