@@ -85,31 +85,33 @@ control::RunEvents ProcessHost::Handle(const posix::SignalEvents& events) {
 
 void ProcessHost::WaitWhilePaused() {
   Show();
+  // Run control has taken the pause combination: the pause starts here.
+  pause_.Pause();
   if (!terminal_keys_) {
     // Without a terminal keyboard only the break ends the pause.
     posix::FdInputChannel wake_only(-1, signals_.wake_fd());
-    for (;;) {
+    while (pause_.paused()) {
       wake_only.Wait(frontend::Deadline::Never());
-      if (BreakEndsPause()) return;
+      PauseEvents();
     }
+    return;
   }
   terminal_keys_->StartFreshKeys();
-  for (;;) {
+  while (pause_.paused()) {
     if (const auto key = terminal_keys_->ReadFreshKeyOrWake()) {
-      if (key->code != console::KeyCode::kInsert) return;
-      continue;
+      pause_.Key(*key);
+    } else {
+      PauseEvents();
     }
-    if (BreakEndsPause()) return;
   }
 }
 
-bool ProcessHost::BreakEndsPause() {
+void ProcessHost::PauseEvents() {
   const control::RunEvents own = Handle(signals_.Take());
   if (own.printer_key) printer_key_during_pause_ = true;
-  if (!own.break_key) return false;
+  if (own.pause_key) pause_.Pause();
   // The break is spent on the pause: output need not give way to it any more.
-  signals_.ClearBreakStop();
-  return true;
+  if (own.break_key && !pause_.Break()) signals_.ClearBreakStop();
 }
 
 void ProcessHost::SetPrinterEcho(bool on) {

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/standard_streams.h"
+#include "control/pause_rule.h"
 #include "control/run_control.h"
 #include "frontend/keyboard_host.h"
 #include "posix/fd_input_channel.h"
@@ -51,9 +52,8 @@ class ProcessHost : public control::RunHost, public frontend::KeyboardHost {
   void CheckBreak() override;
 
   control::RunEvents TakeEvents() override;
-  // Only a key typed during the pause ends it, and only that key is consumed: keys typed
-  // before it and after it stay typed ahead. Insert is consumed without ending it (Alt and
-  // the lock keys alone send nothing to a terminal; Alt with a key is that key).
+  // The pause rule (control/pause_rule.h) over the keys typed during the pause and the
+  // signals: keys typed before it and after the key that ends it stay typed ahead.
   void WaitWhilePaused() override;
   void SetPrinterEcho(bool on) override;
   void DropPrinter() override;
@@ -64,15 +64,16 @@ class ProcessHost : public control::RunHost, public frontend::KeyboardHost {
   bool Show(vt::PresentKind kind = vt::PresentKind::kRun);
   // Acts on what concerns the process and the terminal; returns the run's own events.
   control::RunEvents Handle(const posix::SignalEvents& events);
-  // The pause's own events: the printer combination is kept for the next check, a second
-  // pause does nothing. True when a break ended the pause.
-  bool BreakEndsPause();
+  // The signals during the pause: the printer combination is kept for the next check, a
+  // second pause does nothing, a break spent on the pause is no stop any more.
+  void PauseEvents();
 
   console::Console& console_;
   posix::SignalWatch& signals_;
   posix::Terminal* terminal_;
   posix::FdSink* stdout_stream_;
   std::unique_ptr<posix::PrintQueue> printer_;
+  control::PauseRule pause_;
   bool printer_key_during_pause_ = false;
   posix::FdInputChannel input_;
   vt::TerminalKeyboard* terminal_keys_ = nullptr;  // keyboard_, when keys are typed
