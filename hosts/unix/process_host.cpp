@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/session.h"
+#include "frontend/script_host.h"
 #include "frontend/stream_keyboard.h"
 #include "frontend/timing.h"
 #include "posix/system_terminfo.h"
@@ -37,11 +38,7 @@ ProcessHost::ProcessHost(console::Console& console, console::StandardStreams str
 bool ProcessHost::Show(vt::PresentKind kind) {
   const int bells = console_.TakeBells();
   const bool shown = !terminal_ || terminal_->Present(console_.screen(), bells, kind);
-  if (stdout_stream_) {
-    console_.FlushStream();
-    stdout_stream_->Flush();
-    if (stdout_stream_->failed()) throw OutputLost(stdout_stream_->error());
-  }
+  if (stdout_stream_) frontend::SendStreamOn(console_, *stdout_stream_);
   if (console::ByteSink* printer = console_.printer()) printer->Flush();
   return shown;
 }
@@ -51,7 +48,7 @@ void ProcessHost::Present() {
 }
 
 void ProcessHost::CheckBreak() {
-  if (stdout_stream_ && stdout_stream_->failed()) throw OutputLost(stdout_stream_->error());
+  if (stdout_stream_) frontend::CheckStream(*stdout_stream_);
   run_.CheckBreak();
 }
 

@@ -5,7 +5,6 @@
 // keyboard, so everything is wired once it is made.
 #pragma once
 
-#include <exception>
 #include <memory>
 
 #include "console/console.h"
@@ -23,17 +22,6 @@
 
 namespace vardeln::hosts::unix_host {
 
-// A redirected standard output that lost bytes ends the run at the next check.
-class OutputLost : public std::exception {
- public:
-  explicit OutputLost(int error) : error_(error) {}
-  int error() const { return error_; }
-  const char* what() const noexcept override { return "standard output lost"; }
-
- private:
-  int error_;
-};
-
 class ProcessHost : public control::RunHost, public frontend::KeyboardHost {
  public:
   // `terminal` may be null (no screen), and so may `stdout_stream` (standard output is the
@@ -47,7 +35,7 @@ class ProcessHost : public control::RunHost, public frontend::KeyboardHost {
   control::RunControl& run() { return run_; }
 
   // KeyboardHost: shows the screen, sends redirected output and printer echo on; throws
-  // OutputLost once standard output has lost bytes.
+  // runtime::OutputLost once standard output has lost bytes (frontend/script_host.h).
   void Present() override;
   void CheckBreak() override;
 
