@@ -1,9 +1,7 @@
 #include "hosts/unix/process_host.h"
 
-#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <utility>
 
 #include "app/session.h"
@@ -132,10 +130,7 @@ void ProcessHost::DropPrinter() {
 bool ProcessHost::ShortPause() {
   // A key is awaited under the prompt: a terminal too small for the screen shows it too.
   if (!Show(vt::PresentKind::kPrompt)) return false;
-  const auto pause = std::chrono::duration_cast<std::chrono::nanoseconds>(frontend::kEndOfRunPause);
-  timespec left{0, static_cast<long>(pause.count())};
-  while (::nanosleep(&left, &left) != 0) {
-  }
+  posix::SleepUntil(posix::PosixSystemCalls(), frontend::Deadline::After(frontend::kEndOfRunPause));
   return true;
 }
 
