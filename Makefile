@@ -180,14 +180,19 @@ web:
 	rm -rf $(WEB_BUILD) && mkdir -p $(WEB_BUILD)/xterm
 	cp $(WEB_CMAKE_BUILD)/web/vardeln.js $(WEB_CMAKE_BUILD)/web/vardeln.wasm $(WEB_BUILD)/
 	cp web/node_entry.js $(WEB_BUILD)/vardeln-node.js
-	cp web/page/index.html web/page/*.js web/page/*.css $(WEB_BUILD)/
+	cp web/page/index.html web/page/*.js web/page/*.css web/page/manifest.webmanifest \
+	  web/page/icon.svg $(WEB_BUILD)/
+	rsvg-convert -w 192 -h 192 web/page/icon.svg -o $(WEB_BUILD)/icon-192.png
+	rsvg-convert -w 512 -h 512 web/page/icon.svg -o $(WEB_BUILD)/icon-512.png
 	sed '/^\/\/# sourceMappingURL=/d' $(XTERM)/lib/xterm.mjs > $(WEB_BUILD)/xterm/xterm.js
 	cp $(XTERM)/css/xterm.css $(WEB_BUILD)/xterm/
 	cp $(XTERM)/LICENSE $(WEB_BUILD)/xterm/LICENSE.txt
+	node web/build_page.mjs $(WEB_BUILD)
 
 # The scripted corpus through the native program and under node, byte for byte; then the
 # page in headless chromium (tests/web/browser_test.mjs).
 test-web: all web
+	node --test tests/web/announcer.test.mjs
 	tools/compare-runs --keep $(WEB_BUILD)-compare-failures $(BUILD)/vardeln \
 	  "node $(WEB_BUILD)/vardeln-node.js"
 	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens

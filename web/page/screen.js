@@ -38,15 +38,21 @@ const PALETTE = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', '
 
 const FONT = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, "Liberation Mono", Menlo, ' +
   '"Courier New", monospace';
-const SMALLEST_FONT = 6;
+// Below this a phone's screen is panned rather than shrunk.
+const SMALLEST_FONT = 10;
 const BLINK_MS = 530;
-const FRAME = 16;
+// The cursor stops blinking (and stays shown) this long after the last key or change.
+const BLINK_FOR_MS = 10000;
 
 export class Screen {
-  // `container` holds the emulator; `room` gives the { width, height } it may take.
+  // `container` holds the emulator; `room` gives the { width, height } it may take at the
+  // zoom the page was opened with.
   constructor(container, room) {
     this.container = container;
     this.room = room;
+    // Browser zoom changes the device pixel ratio: the screen is fitted at this one and
+    // enlarged by zooming in from there.
+    this.baseRatio = window.devicePixelRatio || 1;
     this.cursorShown = false;
     this.terminal = new Terminal({
       cols: COLUMNS,
@@ -60,7 +66,8 @@ export class Screen {
       // a CSS animation that redraws the whole screen every frame.
       cursorBlink: false,
       scrollback: 0,
-      screenReaderMode: true,
+      // The page's own rows and live region speak for the screen (announcer.js).
+      screenReaderMode: false,
       allowProposedApi: false,
       drawBoldTextInBrightColors: false,
     });
@@ -87,7 +94,26 @@ export class Screen {
     this.cursorElement = document.createElement('div');
     this.cursorElement.className = 'page-cursor';
     this.terminal.element.querySelector('.xterm-screen').appendChild(this.cursorElement);
+    this.focusHint = container.querySelector('.focus-hint');
+    this.focused = false;
     this.blink();
+    const textarea = this.terminal.textarea;
+    textarea.addEventListener('focus', () => this.showFocus(true));
+    textarea.addEventListener('blur', () => this.showFocus(false));
+    this.showFocus(document.activeElement === textarea);
+  }
+
+  // Without the focus the cursor is dimmed and still, and a line says how to type.
+  showFocus(focused) {
+    this.focused = focused;
+    this.container.classList.toggle('unfocused', !focused);
+    if (this.focusHint) this.focusHint.hidden = focused;
+    this.restartBlink();
+  }
+
+  // A key was typed: the cursor blinks again.
+  keyTyped() {
+    this.restartBlink();
   }
 
   // Puts the page's cursor on the program's cursor cell, in that cell's colour.
@@ -111,24 +137,41 @@ export class Screen {
     style.width = `${width}px`;
     style.height = `${Math.max(2, part * height)}px`;
     style.backgroundColor = color;
+    // A screen wider than its box (a phone held upright, or zoomed in) keeps the cursor in view.
+    const box = this.container;
+    if (box.scrollWidth > box.clientWidth) {
+      const shown = box.getBoundingClientRect();
+      const x = screen.left + (column + 0.5) * width;
+      if (x < shown.left + width || x > shown.right - width) box.scrollLeft += x - (shown.left + shown.right) / 2;
+    }
   }
 
-  // The cursor blinks while the page is shown; each change of the text shows it at once.
-  // Only the cursor's own small layer changes.
+  // The cursor blinks while the page is shown and the screen has the focus, for a while
+  // after each key or change of the text, then stays shown (nothing is drawn while the
+  // program waits). Each change shows it at once. Only the cursor's own small layer changes.
   blink() {
     let timer = null;
     let off = false;
+    let until = 0;
     const start = () => {
       this.placeCursor();
       off = false;
       this.cursorElement.style.visibility = 'visible';
       clearInterval(timer);
-      timer = document.hidden ? null : setInterval(() => {
-        off = !off;
+      timer = null;
+      if (document.hidden || !this.focused) return;
+      until = performance.now() + BLINK_FOR_MS;
+      timer = setInterval(() => {
+        off = !off && performance.now() < until;
         this.cursorElement.style.visibility = off ? 'hidden' : 'visible';
+        if (!off && performance.now() >= until) {
+          clearInterval(timer);
+          timer = null;
+        }
       }, BLINK_MS);
     };
     this.restartBlink = start;
+    this.blinking = () => timer !== null;
     document.addEventListener('visibilitychange', start);
     this.terminal.onWriteParsed(start);
     this.terminal.onRender(() => this.placeCursor());
@@ -148,26 +191,39 @@ export class Screen {
     this.terminal.focus();
   }
 
-  // The largest font size at which the whole screen fits the container.
+  // The largest font size at which the whole screen fits the room at the zoom the page was
+  // opened with: zooming in enlarges it from there (and the container scrolls), zooming out
+  // makes it smaller. Never below a legible size: a small phone pans the screen instead.
   fit() {
     const box = this.room();
+    const element = this.terminal.element;
+    const screen = element.querySelector('.xterm-screen');
+    const style = getComputedStyle(element);
+    const px = (value) => parseFloat(value) || 0;
     // The emulator's own padding and outline (style.css) around the cells.
-    const available = { width: box.width - FRAME, height: box.height - FRAME };
-    const screen = this.terminal.element.querySelector('.xterm-screen');
+    const frameWidth = px(style.paddingLeft) + px(style.paddingRight) + 2 * px(style.outlineWidth);
+    const frameHeight = px(style.paddingTop) + px(style.paddingBottom) + 2 * px(style.outlineWidth);
+    const zoom = (window.devicePixelRatio || 1) / this.baseRatio;
+    const available = { width: box.width * zoom - frameWidth, height: box.height * zoom - frameHeight };
     if (!screen || available.width <= 0 || available.height <= 0) return;
     let size = this.terminal.options.fontSize;
     for (let pass = 0; pass < 4; pass++) {
       const shown = screen.getBoundingClientRect();
-      if (shown.width <= 0 || shown.height <= 0) return;
+      if (shown.width <= 0 || shown.height <= 0) break;
       const scale = Math.min(available.width / shown.width, available.height / shown.height);
       const next = Math.max(SMALLEST_FONT, Math.floor(size * scale * 10) / 10);
       const fits = scale >= 1;
-      if (fits && next - size < 0.5) return;
-      if (next === size) return;
+      if (fits && next - size < 0.5) break;
+      if (next === size) break;
       size = next;
       this.terminal.options.fontSize = size;
     }
     this.placeCursor();
+  }
+
+  // The font size in CSS pixels.
+  fontSize() {
+    return this.terminal.options.fontSize;
   }
 
   // Each row's cells' colours, as tests/web/native_screens.cpp gives the native program's:
