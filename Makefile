@@ -189,10 +189,11 @@ web:
 	cp $(XTERM)/LICENSE $(WEB_BUILD)/xterm/LICENSE.txt
 	node web/build_page.mjs $(WEB_BUILD)
 
-# The scripted corpus through the native program and under node, byte for byte; then the
-# page in headless chromium (tests/web/browser_test.mjs).
+# The page's modules under node's test runner (tests/web/unit/); the scripted corpus through
+# the native program and under node, byte for byte; then the page in headless chromium
+# (tests/web/browser_test.mjs).
 test-web: all web
-	node --test tests/web/announcer.test.mjs
+	node --test tests/web/unit/
 	tools/compare-runs --keep $(WEB_BUILD)-compare-failures $(BUILD)/vardeln \
 	  "node $(WEB_BUILD)/vardeln-node.js"
 	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens

@@ -53,12 +53,9 @@ export function editAnnouncement(before, now) {
   return null;
 }
 
-// The event codes (main.js: kind << 24 | value) after which an entry has ended: Enter,
-// Ctrl+J, the break.
-const CHARACTER = 1 << 24;
-const BREAK = 2 << 24;
-export function endsEntry(code) {
-  return code === (CHARACTER | 13) || code === (CHARACTER | 10) || code === BREAK;
+// The events (keys.js) after which an entry has ended: Enter, Ctrl+J, the break.
+export function endsEntry(event) {
+  return event.kind === 'break' || (event.kind === 'char' && (event.codePoint === 13 || event.codePoint === 10));
 }
 
 // What to announce at a wait: `before` and `now` are { rows (25 read rows), cursor { row,
@@ -104,9 +101,9 @@ export class Announcer {
     this.ended = true;
   }
 
-  // An event the program took (main.js's code).
-  took(code) {
-    if (endsEntry(code)) this.ended = true;
+  // An event the program took (keys.js).
+  took(event) {
+    if (endsEntry(event)) this.ended = true;
   }
 
   // The screen at a wait for a key: 25 strings of 80 characters and the cursor.

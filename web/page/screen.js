@@ -2,9 +2,9 @@
 // font of the user's machine, scaled to fit the window, and what the tests read back (the
 // screen's text as shown and the cursor).
 import { Terminal } from './xterm/xterm.js';
+import { COLUMNS, ROWS, cursorBox, cursorColumn, cursorShape } from './cursor.js';
 
-export const COLUMNS = 80;
-export const ROWS = 25;
+export { COLUMNS, ROWS };
 
 // The 16 PC text colours in the terminal's ANSI order (the program's renderer maps PC colour
 // numbers onto ANSI ones: blue is ANSI 4, brown ANSI 3, ...).
@@ -45,8 +45,8 @@ const BLINK_MS = 530;
 const BLINK_FOR_MS = 10000;
 
 export class Screen {
-  // `container` holds the emulator; `room` gives the { width, height } it may take at the
-  // zoom the page was opened with.
+  // `container` holds the emulator; `room` gives the { width, height } it may take. The
+  // emulator is opened, and the cursor watched and blinking, from start() to stop().
   constructor(container, room) {
     this.container = container;
     this.room = room;
@@ -54,6 +54,9 @@ export class Screen {
     // enlarged by zooming in from there.
     this.baseRatio = window.devicePixelRatio || 1;
     this.cursorShown = false;
+    // The program's cursor: shown or hidden (DECTCEM) and its shape (DECSCUSR), drawn by
+    // the page; the emulator keeps its own hidden.
+    this.cursorShape = 'underline';
     this.terminal = new Terminal({
       cols: COLUMNS,
       rows: ROWS,
@@ -71,39 +74,63 @@ export class Screen {
       allowProposedApi: false,
       drawBoldTextInBrightColors: false,
     });
-    this.terminal.open(container);
-    // The line editor's keys are the page's business (keys.js), not the emulator's.
-    this.terminal.attachCustomKeyEventHandler(() => false);
-    // The program's cursor: shown or hidden (DECTCEM) and its shape (DECSCUSR), drawn by
-    // the page; the emulator keeps its own hidden.
-    this.cursorShape = 'underline';
-    // Hiding goes on to the emulator as well, showing does not.
-    const watchCursor = (shown) => (params) => {
-      if (params.length !== 1 || params[0] !== 25) return false;
-      this.cursorShown = shown;
-      return shown;
-    };
-    this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'h' }, watchCursor(true));
-    this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'l' }, watchCursor(false));
-    this.terminal.parser.registerCsiHandler({ intermediates: ' ', final: 'q' }, (params) => {
-      const shape = typeof params[0] === 'number' ? params[0] : 0;
-      this.cursorShape = shape === 1 || shape === 2 ? 'half-block' : 'underline';
-      return true;
-    });
-    this.terminal.write('\x1b[?25l');
-    this.cursorElement = document.createElement('div');
-    this.cursorElement.className = 'page-cursor';
-    this.terminal.element.querySelector('.xterm-screen').appendChild(this.cursorElement);
+    this.cursorElement = null;
+    this.running = null;
     this.focusHint = container.querySelector('.focus-hint');
     this.focused = false;
-    this.blink();
+    this.restartBlink = () => {};
+  }
+
+  start() {
+    if (this.running) return;
+    if (!this.cursorElement) this.open();
+    const running = { disposables: [], timer: null, listening: new AbortController() };
+    this.running = running;
+    // The cursor blinks while the page is shown and the screen has the focus, for a while
+    // after each key or change of the text, then stays shown: nothing is drawn while the
+    // program waits. Each change shows it at once. Only the cursor's own small layer changes.
+    let off = false;
+    let until = 0;
+    const restart = () => {
+      this.placeCursor();
+      off = false;
+      this.cursorElement.style.visibility = 'visible';
+      clearInterval(running.timer);
+      running.timer = null;
+      if (document.hidden || !this.focused) return;
+      until = performance.now() + BLINK_FOR_MS;
+      running.timer = setInterval(() => {
+        off = !off && performance.now() < until;
+        this.cursorElement.style.visibility = off ? 'hidden' : 'visible';
+        if (!off && performance.now() >= until) {
+          clearInterval(running.timer);
+          running.timer = null;
+        }
+      }, BLINK_MS);
+    };
+    this.restartBlink = restart;
+    this.blinking = () => running.timer !== null;
+    document.addEventListener('visibilitychange', restart, { signal: running.listening.signal });
+    // Without the focus the cursor is dimmed and still, and a line says how to type.
     const textarea = this.terminal.textarea;
-    textarea.addEventListener('focus', () => this.showFocus(true));
-    textarea.addEventListener('blur', () => this.showFocus(false));
+    textarea.addEventListener('focus', () => this.showFocus(true), { signal: running.listening.signal });
+    textarea.addEventListener('blur', () => this.showFocus(false), { signal: running.listening.signal });
+
+    running.disposables.push(this.terminal.onWriteParsed(restart),
+      this.terminal.onRender(() => this.placeCursor()));
     this.showFocus(document.activeElement === textarea);
   }
 
-  // Without the focus the cursor is dimmed and still, and a line says how to type.
+  stop() {
+    const running = this.running;
+    if (!running) return;
+    this.running = null;
+    clearInterval(running.timer);
+    running.listening.abort();
+    for (const disposable of running.disposables) disposable.dispose();
+    this.restartBlink = () => {};
+  }
+
   showFocus(focused) {
     this.focused = focused;
     this.container.classList.toggle('unfocused', !focused);
@@ -116,6 +143,29 @@ export class Screen {
     this.restartBlink();
   }
 
+  // The emulator in its container, once.
+  open() {
+    this.terminal.open(this.container);
+    // The line editor's keys are the page's business (keys.js), not the emulator's.
+    this.terminal.attachCustomKeyEventHandler(() => false);
+    // Hiding goes on to the emulator as well, showing does not.
+    const watchCursor = (shown) => (params) => {
+      if (params.length !== 1 || params[0] !== 25) return false;
+      this.cursorShown = shown;
+      return shown;
+    };
+    this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'h' }, watchCursor(true));
+    this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'l' }, watchCursor(false));
+    this.terminal.parser.registerCsiHandler({ intermediates: ' ', final: 'q' }, (params) => {
+      this.cursorShape = cursorShape(params);
+      return true;
+    });
+    this.terminal.write('\x1b[?25l');
+    this.cursorElement = document.createElement('div');
+    this.cursorElement.className = 'page-cursor';
+    this.terminal.element.querySelector('.xterm-screen').appendChild(this.cursorElement);
+  }
+
   // Puts the page's cursor on the program's cursor cell, in that cell's colour.
   placeCursor() {
     const style = this.cursorElement.style;
@@ -124,58 +174,26 @@ export class Screen {
       return;
     }
     const screen = this.cursorElement.parentElement.getBoundingClientRect();
-    const width = screen.width / COLUMNS;
-    const height = screen.height / ROWS;
     const buffer = this.terminal.buffer.active;
-    const column = Math.min(buffer.cursorX, COLUMNS - 1);
-    const cell = buffer.getLine(buffer.viewportY + buffer.cursorY)?.getCell(column);
+    const box = cursorBox({ cursorX: buffer.cursorX, cursorY: buffer.cursorY,
+      shape: this.cursorShape, width: screen.width, height: screen.height });
+    const cell = buffer.getLine(buffer.viewportY + buffer.cursorY)?.getCell(cursorColumn(buffer.cursorX));
     const color = cell && cell.isFgPalette() ? PALETTE[cell.getFgColor() & 15] : PC_THEME.foreground;
-    const part = this.cursorShape === 'half-block' ? 0.5 : 0.15;
     style.display = 'block';
-    style.left = `${column * width}px`;
-    style.top = `${(buffer.cursorY + 1 - part) * height}px`;
-    style.width = `${width}px`;
-    style.height = `${Math.max(2, part * height)}px`;
+    style.left = `${box.left}px`;
+    style.top = `${box.top}px`;
+    style.width = `${box.width}px`;
+    style.height = `${box.height}px`;
     style.backgroundColor = color;
     // A screen wider than its box (a phone held upright, or zoomed in) keeps the cursor in view.
-    const box = this.container;
-    if (box.scrollWidth > box.clientWidth) {
-      const shown = box.getBoundingClientRect();
-      const x = screen.left + (column + 0.5) * width;
-      if (x < shown.left + width || x > shown.right - width) box.scrollLeft += x - (shown.left + shown.right) / 2;
+    const frame = this.container;
+    if (frame.scrollWidth > frame.clientWidth) {
+      const shown = frame.getBoundingClientRect();
+      const x = screen.left + box.left + box.width / 2;
+      if (x < shown.left + box.width || x > shown.right - box.width) {
+        frame.scrollLeft += x - (shown.left + shown.right) / 2;
+      }
     }
-  }
-
-  // The cursor blinks while the page is shown and the screen has the focus, for a while
-  // after each key or change of the text, then stays shown (nothing is drawn while the
-  // program waits). Each change shows it at once. Only the cursor's own small layer changes.
-  blink() {
-    let timer = null;
-    let off = false;
-    let until = 0;
-    const start = () => {
-      this.placeCursor();
-      off = false;
-      this.cursorElement.style.visibility = 'visible';
-      clearInterval(timer);
-      timer = null;
-      if (document.hidden || !this.focused) return;
-      until = performance.now() + BLINK_FOR_MS;
-      timer = setInterval(() => {
-        off = !off && performance.now() < until;
-        this.cursorElement.style.visibility = off ? 'hidden' : 'visible';
-        if (!off && performance.now() >= until) {
-          clearInterval(timer);
-          timer = null;
-        }
-      }, BLINK_MS);
-    };
-    this.restartBlink = start;
-    this.blinking = () => timer !== null;
-    document.addEventListener('visibilitychange', start);
-    this.terminal.onWriteParsed(start);
-    this.terminal.onRender(() => this.placeCursor());
-    start();
   }
 
   write(bytes) {
