@@ -9,6 +9,7 @@ import { ProgramHost, programEncoding } from './host.js';
 import { EXTENDED_KEY_NAMES } from './keys.js';
 import { wasmLoader } from './loader.js';
 import { PrinterPane } from './printer.js';
+import { printerToggle } from './printer_toggle.js';
 import { Screen } from './screen.js';
 import { TouchKeys } from './touch_keys.js';
 import { PageWiring } from './wiring.js';
@@ -60,8 +61,12 @@ async function start() {
   const calls = host.calls();
   const programWaits = calls.waitForEvent;
   // At every wait the screen reader hears what appeared since the last one.
+  let touchKeys = null;
   calls.waitForEvent = (go) => {
-    host.screen.settled().then(() => announcer.update(host.screen.text(), host.screen.cursor()));
+    host.screen.settled().then(() => {
+      announcer.update(host.screen.text(), host.screen.cursor());
+      touchKeys.reveal(host.screen.cursorElement);
+    });
     programWaits(go);
   };
   // The program downloads and compiles while the page sets up its screen.
@@ -115,8 +120,9 @@ async function start() {
     announcer.readScreen();
   }, true);
   new PageWiring({ screen, frame: screenElement, send }).start();
-  new TouchKeys(document.getElementById('touch-keys'), () => screen.terminal.textarea);
+  touchKeys = new TouchKeys(document.getElementById('touch-keys'), () => screen.terminal.textarea);
   keepFocus({ screen, send });
+  printerToggle(document.getElementById('printer-toggle'), document.querySelector('.printer'));
   hooks = installHooks({ screen, printer, queue });
 
   const vardeln = await Promise.race([loading, failure]);

@@ -56,4 +56,14 @@ export class TouchKeys {
       viewport.addEventListener('scroll', follow);
     }
   }
+
+  // Scrolls the page so that `element` (the cursor) is not behind the bar.
+  reveal(element) {
+    if (getComputedStyle(this.bar).display === 'none' || getComputedStyle(element).display === 'none') return;
+    const bar = this.bar.getBoundingClientRect();
+    const shown = element.getBoundingClientRect();
+    const margin = 4;
+    if (shown.bottom > bar.top - margin) window.scrollBy(0, shown.bottom - bar.top + margin);
+    else if (shown.top < 0) window.scrollBy(0, shown.top - margin);
+  }
 }
