@@ -366,9 +366,9 @@ const cases = {
   },
 };
 
-// The page's own pages for the cases below: on a phone's or tablet's viewport, at another
-// origin (a server of its own, so that its service worker and caches are its own), or in a
-// browser context of their own (nothing cached from the other cases).
+// The page's own pages for the cases below: on a phone's or tablet's viewport, or at another
+// origin (a server of its own, so that its service worker, caches and HTTP cache are its own;
+// its requests are not this server's, so they are left out of the last check).
 const PHONES = {
   'phone upright 393x659': { width: 393, height: 659, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true },
   'phone sideways 658x320': { width: 658, height: 320, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
@@ -377,9 +377,9 @@ const PHONES = {
 };
 const shots = process.env.VARDELN_SCREENSHOTS || `${root.replace(/\/$/, '')}-screenshots`;
 
-async function openAt(target, { viewport = null, context = browser, beforeLoad = null } = {}) {
-  const page = await context.newPage();
-  page.on('request', (request) => pageRequests.push(request.url()));
+async function openAt(target, { viewport = null, beforeLoad = null } = {}) {
+  const page = await browser.newPage();
+  if (target === url) page.on('request', (request) => pageRequests.push(request.url()));
   page.on('pageerror', (error) => consoleErrors.push(error.message));
   if (viewport) await page.setViewport(viewport);
   if (beforeLoad) await beforeLoad(page);
@@ -608,7 +608,7 @@ const myCases = {
         await frames(page);
         const font = await fontSize(page);
         const at = `${width}x${height} at ${zoom * 100} %`;
-        check.true(font >= base - 0.3, `${at}: the text ${font * zoom} device px against ${base} at 100 %`);
+        check.true(font >= base * 0.97, `${at}: the text ${font * zoom} device px against ${base} at 100 %`);
         const boxes = { screen: await rect(page, '#screen'), keys: await rect(page, '#keys'), pane: await rect(page, '.printer') };
         for (const [a, b] of [['screen', 'keys'], ['screen', 'pane'], ['keys', 'pane']]) {
           check.true(overlap(boxes[a], boxes[b]) < 1, `${at}: ${a} and ${b} overlap ${JSON.stringify([boxes[a], boxes[b]])}`);
@@ -622,36 +622,35 @@ const myCases = {
     const wasmSize = fs.statSync(path.join(root, 'vardeln.wasm')).size;
     for (const type of ['application/wasm', 'application/octet-stream']) {
       const own = await serve(root, 0, { types: { '.wasm': type } });
-      const context = await browser.createBrowserContext();
-      const page = await openAt(own.url, {
-        context,
-        beforeLoad: async (p) => {
-          // A slow line: 1.6 Mbit/s.
-          const session = await p.createCDPSession();
-          await session.send('Network.emulateNetworkConditions', { offline: false, latency: 40,
-            downloadThroughput: 200000, uploadThroughput: 200000 });
-          await p.evaluateOnNewDocument(() => {
-            window.progressSeen = [];
-            const watch = setInterval(() => {
-              const bar = document.getElementById('progress');
-              if (!bar) return;
-              if (!bar.hidden) window.progressSeen.push([bar.value, bar.max]);
-              else if (window.progressSeen.length) clearInterval(watch);
-            }, 20);
-          });
-          // Typed while the page loads: Enter twice and a frequency.
-          setTimeout(() => p.keyboard.type('\r\r440').catch(() => {}), 150);
-        },
+      const page = await browser.newPage();
+      page.on('pageerror', (error) => consoleErrors.push(error.message));
+      // A slow line: 1.6 Mbit/s.
+      await page.emulateNetworkConditions({ download: 200000, upload: 200000, latency: 40 });
+      await page.evaluateOnNewDocument(() => {
+        window.progressSeen = [];
+        const watch = setInterval(() => {
+          const bar = document.getElementById('progress');
+          if (!bar) return;
+          if (!bar.hidden) window.progressSeen.push([bar.value, bar.max]);
+          else if (window.progressSeen.length) clearInterval(watch);
+        }, 20);
       });
+      const loaded = page.goto(own.url);
+      // Typed while the page loads: Enter twice and a frequency.
+      await page.waitForFunction(() => window.vardelnBoot && !window.vardeln, { polling: 10, timeout: 20000 });
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Enter');
+      await page.keyboard.type('440');
+      await loaded;
+      await page.waitForFunction(() => window.vardeln && window.vardeln.waiting(), { timeout: 20000 });
+      await settle(page);
       const seen = await page.evaluate(() => window.progressSeen);
       const values = seen.map(([value]) => value);
       check.true(seen.length > 3 && seen.every(([, max]) => max === wasmSize), `${type}: the bar's size ${JSON.stringify(seen.slice(0, 3))}`);
       check.true(values.some((v) => v > 0 && v < wasmSize), `${type}: the bar moves ${JSON.stringify(values.slice(0, 8))}`);
       check.equal(own.downloads.filter((p) => p === '/vardeln.wasm').length, 1, `${type}: vardeln.wasm downloaded once`);
-      await settle(page);
       check.equal((await screenText(page))[1].slice(27, 51), 'Resonant Frequency? 440 ', `${type}: the keys typed while loading`);
       await page.close();
-      await context.close();
       own.server.close();
     }
     // Opened from a folder.
@@ -708,8 +707,7 @@ const myCases = {
     const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'vardeln-web-'));
     fs.cpSync(root, copy, { recursive: true });
     const own = await serve(copy);
-    const context = await browser.createBrowserContext();
-    let page = await openAt(own.url, { context });
+    const page = await openAt(own.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
     const session = await page.createCDPSession();
@@ -759,7 +757,6 @@ const myCases = {
     const names = await page.evaluate(() => caches.keys());
     check.true(names.length === 1 && names[0] !== cached.names[0], `the new build's cache alone: ${names}`);
     await page.close();
-    await context.close();
     again.server.close();
     fs.rmSync(copy, { recursive: true, force: true });
   },

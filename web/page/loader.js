@@ -1,36 +1,27 @@
 // vardeln.wasm, downloaded once and compiled as it arrives, whatever type the host serves it
-// as, with its progress shown: bytes received against its size (the build writes the size
-// into the progress bar; a host's Content-Length is used only where the bar has none).
+// as. boot.js starts the download (and shows its progress) before the modules have loaded;
+// without it the loader fetches the file itself.
 
-// The emscripten module's `instantiateWasm`: `progress(received, total)` is called as the
-// bytes arrive; `failed(error)` if the download or compilation fails.
-export function wasmLoader(url, { size = 0, progress = () => {}, failed = () => {} } = {}) {
+// The emscripten module's `instantiateWasm`. `download` is a promise of the file's bytes as
+// a ReadableStream or an ArrayBuffer (boot.js's), or null; `failed(error)` is called if the
+// download or the compilation fails.
+export function wasmLoader(url, { download = null, failed = () => {} } = {}) {
   return (imports, done) => {
-    instantiate(url, imports, size, progress).then(({ instance, module }) => done(instance, module), failed);
+    instantiate(url, download, imports).then(({ instance, module }) => done(instance, module), failed);
     return {};
   };
 }
 
-async function instantiate(url, imports, size, progress) {
-  const response = await fetch(url, { credentials: 'same-origin' });
-  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-  const total = size > 0 ? size : Number(response.headers.get('Content-Length')) || 0;
-  let received = 0;
-  progress(received, total);
-  if (!response.body || typeof TransformStream !== 'function' ||
-    typeof WebAssembly.instantiateStreaming !== 'function') {
-    const bytes = await response.arrayBuffer();
-    progress(bytes.byteLength, total);
-    return WebAssembly.instantiate(bytes, imports);
+async function instantiate(url, download, imports) {
+  let body = download ? await download : null;
+  if (!body) {
+    const response = await fetch(url, { credentials: 'same-origin' });
+    if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+    body = response.body || await response.arrayBuffer();
   }
-  const counted = response.body.pipeThrough(new TransformStream({
-    transform(chunk, controller) {
-      received += chunk.byteLength;
-      progress(received, total);
-      controller.enqueue(chunk);
-    },
-  }));
+  if (body instanceof ArrayBuffer) return WebAssembly.instantiate(body, imports);
   // Compiled while it downloads, under the type WebAssembly needs.
-  return WebAssembly.instantiateStreaming(
-    new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }), imports);
+  const typed = new Response(body, { headers: { 'Content-Type': 'application/wasm' } });
+  if (typeof WebAssembly.instantiateStreaming === 'function') return WebAssembly.instantiateStreaming(typed, imports);
+  return WebAssembly.instantiate(await typed.arrayBuffer(), imports);
 }

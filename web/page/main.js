@@ -74,17 +74,10 @@ async function start() {
   const failure = new Promise((resolve, reject) => {
     loadFailed = reject;
   });
-  const size = Number(progress.getAttribute('max')) || 0;
-  progress.hidden = false;
   const loading = globalThis.createVardeln({
     vardelnHost: calls,
     instantiateWasm: wasmLoader('vardeln.wasm', {
-      size,
-      progress: (received, total) => {
-        if (total > 0) progress.max = total;
-        if (total > 0 && received <= total) progress.value = received;
-        else progress.removeAttribute('value');
-      },
+      download: boot ? boot.wasm : null,
       failed: (error) => loadFailed(error),
     }),
   });
