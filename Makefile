@@ -178,16 +178,16 @@ web:
 	  -DCMAKE_BUILD_TYPE=Release -DVARDELN_WERROR=$(WERROR) > /dev/null
 	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) --parallel $(JOBS)
 	rm -rf $(WEB_BUILD) && mkdir -p $(WEB_BUILD)/xterm
-	cp $(WEB_CMAKE_BUILD)/web/vardeln.js $(WEB_CMAKE_BUILD)/web/vardeln.wasm $(WEB_BUILD)/
-	cp web/node_entry.js $(WEB_BUILD)/vardeln-node.js
-	cp web/page/index.html web/page/*.js web/page/*.css web/page/manifest.webmanifest \
-	  web/page/icon.svg $(WEB_BUILD)/
-	rsvg-convert -w 192 -h 192 web/page/icon.svg -o $(WEB_BUILD)/icon-192.png
-	rsvg-convert -w 512 -h 512 web/page/icon.svg -o $(WEB_BUILD)/icon-512.png
+	cp $(WEB_CMAKE_BUILD)/hosts/web/vardeln.js $(WEB_CMAKE_BUILD)/hosts/web/vardeln.wasm $(WEB_BUILD)/
+	cp hosts/web/node_entry.js $(WEB_BUILD)/vardeln-node.js
+	cp hosts/web/page/index.html hosts/web/page/*.js hosts/web/page/*.css \
+	  hosts/web/page/manifest.webmanifest hosts/web/page/icon.svg $(WEB_BUILD)/
+	rsvg-convert -w 192 -h 192 hosts/web/page/icon.svg -o $(WEB_BUILD)/icon-192.png
+	rsvg-convert -w 512 -h 512 hosts/web/page/icon.svg -o $(WEB_BUILD)/icon-512.png
 	sed '/^\/\/# sourceMappingURL=/d' $(XTERM)/lib/xterm.mjs > $(WEB_BUILD)/xterm/xterm.js
 	cp $(XTERM)/css/xterm.css $(WEB_BUILD)/xterm/
 	cp $(XTERM)/LICENSE $(WEB_BUILD)/xterm/LICENSE.txt
-	node web/build_page.mjs $(WEB_BUILD)
+	node hosts/web/build_page.mjs $(WEB_BUILD)
 
 # The page's modules under node's test runner (tests/web/unit/); the scripted corpus through
 # the native program and under node, byte for byte; then the page in headless chromium

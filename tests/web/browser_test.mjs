@@ -739,8 +739,8 @@ const myCases = {
     // A rebuild: one file changed, the worker written again.
     fs.appendFileSync(path.join(copy, 'style.css'), '\n/* rebuilt */\n');
     const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
-    fs.copyFileSync(path.join(source, 'web', 'page', 'sw.js'), path.join(copy, 'sw.js'));
-    const rebuilt = spawnSync(process.execPath, [path.join(source, 'web', 'build_page.mjs'), copy]);
+    fs.copyFileSync(path.join(source, 'hosts', 'web', 'page', 'sw.js'), path.join(copy, 'sw.js'));
+    const rebuilt = spawnSync(process.execPath, [path.join(source, 'hosts', 'web', 'build_page.mjs'), copy]);
     check.equal(rebuilt.status, 0, `the rebuild: ${rebuilt.stderr}`);
     const again = await serve(copy, Number(new URL(own.url).port));
     await page.reload();

@@ -1,8 +1,8 @@
-// The live region's announcements (web/page/announcer.js) for the screens of a run:
+// The live region's announcements (hosts/web/page/announcer.js) for the screens of a run:
 //   node --test tests/web/unit/
 import assert from 'node:assert/strict';
 import test from 'node:test';
-import { announcements, changedFields, editAnnouncement, readRow } from '../../../web/page/announcer.js';
+import { announcements, changedFields, editAnnouncement, readRow } from '../../../hosts/web/page/announcer.js';
 
 const blank = ' '.repeat(80);
 // A screen of 25 rows: `rows` maps a row's index (0-based) to its text.

@@ -1,8 +1,8 @@
-// The page's cursor (web/page/cursor.js): the shape of each DECSCUSR the program sends, and
+// The page's cursor (hosts/web/page/cursor.js): the shape of each DECSCUSR the program sends, and
 // its box, inside the 80 x 25 screen whatever column the emulator reports.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { COLUMNS, ROWS, cursorBox, cursorColumn, cursorShape } from '../../../web/page/cursor.js';
+import { COLUMNS, ROWS, cursorBox, cursorColumn, cursorShape } from '../../../hosts/web/page/cursor.js';
 
 test('the shape: a block in insert mode, an underline otherwise', () => {
   // The program's renderer sends 1 (insert mode), 3 (overwrite) and 0 (given back).

@@ -1,10 +1,10 @@
-// The page's event queue (web/page/events.js): events typed before the program runs are
+// The page's event queue (hosts/web/page/events.js): events typed before the program runs are
 // kept, each taken once in order, encoded as the program says.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { EVENT_KINDS, EventQueue, makeEncoder } from '../../../web/page/events.js';
+import { EVENT_KINDS, EventQueue, makeEncoder } from '../../../hosts/web/page/events.js';
 
-// An encoding as the program gives it (web/page_events.h).
+// An encoding as the program gives it (hosts/web/page_events.h).
 const PROGRAM = {
   kindCode: (name) => ['key', 'char', 'break', 'pause', 'printer'].indexOf(name),
   keyCode: (name) => ({ Left: 75, F1: 59 })[name] ?? -1,

@@ -1,8 +1,8 @@
-// The page's key table (web/page/keys.js) against the README's: each key event as the
+// The page's key table (hosts/web/page/keys.js) against the README's: each key event as the
 // browser reports it, and what the program gets.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { EXTENDED_KEY_NAMES, inputEvents, translateKey, translatePaste } from '../../../web/page/keys.js';
+import { EXTENDED_KEY_NAMES, inputEvents, translateKey, translatePaste } from '../../../hosts/web/page/keys.js';
 
 // A keydown event: `key` as the layout gives it, `code` the physical key (by default the
 // key's own on a US layout).

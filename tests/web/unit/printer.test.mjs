@@ -1,9 +1,9 @@
-// The printer pane's text (web/page/printer.js): the printer's CR LF line ends as LF in the
+// The printer pane's text (hosts/web/page/printer.js): the printer's CR LF line ends as LF in the
 // pane and CR LF again in the saved file, however the flushes split them; one text node per
 // flush.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { LineEnds, PrinterPane } from '../../../web/page/printer.js';
+import { LineEnds, PrinterPane } from '../../../hosts/web/page/printer.js';
 
 // The pane's text element as far as the pane uses it.
 function fakeText() {
