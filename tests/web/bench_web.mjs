@@ -17,7 +17,11 @@ if (!root || !nativeProgram) {
 }
 const LOADS = 15;
 const KEYS = 60;
-const IDLE_SECONDS = 5;
+// The cursor blinks for 10 s after a key: the blinking figure is taken within them, the idle
+// one over 10 s from 15 s after the key.
+const BLINKING_SECONDS = 5;
+const IDLE_AFTER_SECONDS = 15;
+const IDLE_SECONDS = 10;
 const DESIGNS = 10000;
 
 function figure(name, value, unit, op, target, note = '') {
@@ -116,7 +120,7 @@ const { browser, close } = await launchBrowser();
     times.push(await page.evaluate(() => window.vardeln.firstScreenAt));
     await page.close();
   }
-  figure(`first complete screen (median of ${LOADS})`, median(times), 'ms', '<', 300,
+  figure(`first complete screen (median of ${LOADS})`, median(times), 'ms', '<', 250,
     `fastest ${Math.min(...times).toFixed(1)}, slowest ${Math.max(...times).toFixed(1)}`);
 }
 
@@ -146,24 +150,42 @@ const page = await openPage(browser, url);
     `90th percentile ${quantile(latencies, 0.9).toFixed(1)}`);
 }
 
-// Processor time while the program waits at a prompt with the cursor blinking.
+// Processor time while the program waits at a prompt: with the cursor blinking (just after a
+// key), and idle (the cursor still, 15 s after it).
 {
   const pid = browser.process().pid;
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  const taskDuration = async () => (await session.send('Performance.getMetrics')).metrics
+    .find((metric) => metric.name === 'TaskDuration').value;
+  const measure = async (seconds) => {
+    const before = processTicks(pid);
+    const tasksBefore = await taskDuration();
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    const after = processTicks(pid);
+    const tasksAfter = await taskDuration();
+    return {
+      browser: (cpuSecondsBetween(before, after) / seconds) * 100,
+      renderer: (cpuSecondsBetween(before, after, '--type=renderer') / seconds) * 100,
+      mainThread: ((tasksAfter - tasksBefore) / seconds) * 100,
+    };
+  };
   await page.bringToFront();
   await page.keyboard.press('Escape');
+  const pressed = Date.now();
   await new Promise((resolve) => setTimeout(resolve, 500));
-  const before = processTicks(pid);
-  const metricsBefore = await page.metrics();
-  await new Promise((resolve) => setTimeout(resolve, IDLE_SECONDS * 1000));
-  const after = processTicks(pid);
-  const metricsAfter = await page.metrics();
-  const share = (cpuSecondsBetween(before, after) / IDLE_SECONDS) * 100;
-  const renderer = (cpuSecondsBetween(before, after, '--type=renderer') / IDLE_SECONDS) * 100;
-  const pageShare = ((metricsAfter.TaskDuration - metricsBefore.TaskDuration) / IDLE_SECONDS) * 100;
-  figure(`processor time waiting ${IDLE_SECONDS} s, the page`, renderer, '%', '<', 1,
-    'of one core: the page\'s renderer process');
-  info('  its main thread', pageShare.toFixed(2), '%', 'the renderer\'s TaskDuration');
-  info('  the whole browser', share.toFixed(2), '%', 'every chromium process, headless');
+  const blinking = await measure(BLINKING_SECONDS);
+  await new Promise((resolve) => setTimeout(resolve, Math.max(0, pressed + IDLE_AFTER_SECONDS * 1000 - Date.now())));
+  const idle = await measure(IDLE_SECONDS);
+  figure(`waiting ${IDLE_SECONDS} s, ${IDLE_AFTER_SECONDS} s after a key`, idle.renderer, '%', '<', 0.2,
+    'of one core: the page\'s renderer process, the cursor still');
+  info('  its main thread', idle.mainThread.toFixed(2), '%', 'the renderer\'s TaskDuration');
+  info('  the whole browser', idle.browser.toFixed(2), '%', 'every chromium process, headless');
+  figure(`waiting ${BLINKING_SECONDS} s just after a key`, blinking.renderer, '%', '<', 1,
+    'the renderer process, the cursor blinking');
+  info('  its main thread', blinking.mainThread.toFixed(2), '%', 'the renderer\'s TaskDuration');
+  info('  the whole browser', blinking.browser.toFixed(2), '%', 'every chromium process, headless');
+  await session.detach();
 }
 await page.close();
 await close();

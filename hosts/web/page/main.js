@@ -53,7 +53,8 @@ async function start() {
   const host = new ProgramHost({
     queue,
     onFirstWait: () => {
-      host.screen.settled().then(() => hooks.rendered()).then((at) => {
+      // The first frame that paints the whole first screen.
+      host.screen.settled().then(() => host.screen.drawn()).then((at) => {
         hooks.firstScreenAt = at;
       });
     },

@@ -91,8 +91,21 @@ export class Screen {
     // program waits. Each change shows it at once. Only the cursor's own small layer changes.
     let off = false;
     let until = 0;
+    // A focused text field's caret repaints the page twice a second even where it is not
+    // seen: at rest the emulator's input is made read-only (which has none), with a mouse
+    // only: a touch keyboard types through input events, which a read-only field refuses.
+    const textarea = this.terminal.textarea;
+    const mouse = window.matchMedia('(pointer: fine)');
+    const rest = (resting) => {
+      textarea.readOnly = resting && mouse.matches;
+    };
+    // Before the key's own default action (typing, composing) the field is editable again.
+    for (const type of ['keydown', 'pointerdown', 'compositionstart']) {
+      window.addEventListener(type, () => rest(false), { capture: true, signal: running.listening.signal });
+    }
     const restart = () => {
       this.placeCursor();
+      rest(false);
       off = false;
       this.cursorElement.style.visibility = 'visible';
       clearInterval(running.timer);
@@ -105,6 +118,7 @@ export class Screen {
         if (!off && performance.now() >= until) {
           clearInterval(running.timer);
           running.timer = null;
+          rest(true);
         }
       }, BLINK_MS);
     };
@@ -112,7 +126,6 @@ export class Screen {
     this.blinking = () => running.timer !== null;
     document.addEventListener('visibilitychange', restart, { signal: running.listening.signal });
     // Without the focus the cursor is dimmed and still, and a line says how to type.
-    const textarea = this.terminal.textarea;
     textarea.addEventListener('focus', () => this.showFocus(true), { signal: running.listening.signal });
     textarea.addEventListener('blur', () => this.showFocus(false), { signal: running.listening.signal });
 
@@ -129,6 +142,7 @@ export class Screen {
     running.listening.abort();
     for (const disposable of running.disposables) disposable.dispose();
     this.restartBlink = () => {};
+    this.terminal.textarea.readOnly = false;
   }
 
   showFocus(focused) {
@@ -207,6 +221,22 @@ export class Screen {
 
   focus() {
     this.terminal.focus();
+  }
+
+  // Resolves with the time (performance.now()) of the first animation frame whose paint
+  // shows the emulator's text: the rows the emulator has drawn into the page hold it.
+  drawn() {
+    const normal = (row) => row.replace(/\u00a0/g, ' ').trimEnd();
+    const wanted = this.text().map(normal).join('\n');
+    const rows = this.terminal.element.querySelector('.xterm-rows');
+    return new Promise((resolve) => {
+      const check = () => {
+        const shown = [...rows.children].map((row) => normal(row.textContent)).join('\n');
+        if (shown === wanted) resolve(performance.now());
+        else requestAnimationFrame(check);
+      };
+      requestAnimationFrame(check);
+    });
   }
 
   // The largest font size at which the whole screen fits the room at the zoom the page was
