@@ -199,7 +199,8 @@ test-web: all web
 	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
 	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens
 
-# docs/browser.png: the page after the README's first worked example.
+# docs/browser.png: the page after the README's first worked example, and docs/browser-phone.png
+# the same on a phone held sideways.
 screenshot: all web
 	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
 	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens --screenshot docs/browser.png

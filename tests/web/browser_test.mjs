@@ -509,8 +509,9 @@ const myCases = {
       check.true(font >= 10, `${name}: font ${font} px, at least 10`);
       const pans = await page.$eval('#screen', (e) => e.scrollWidth > e.clientWidth);
       if (viewport.isLandscape) {
-        check.true(screen.right <= viewport.width && screen.bottom <= viewport.height && !pans,
-          `${name}: the whole screen in the viewport ${JSON.stringify(screen)}`);
+        // Its size: the page may be scrolled to keep the cursor above the touch keys.
+        check.true(screen.width <= viewport.width && screen.height <= viewport.height && !pans,
+          `${name}: the whole screen fits the viewport ${JSON.stringify(screen)}`);
         check.true(screen.height > viewport.height * 0.85 || screen.width > viewport.width * 0.85,
           `${name}: the screen fills the viewport ${JSON.stringify(screen)}`);
       } else if (viewport.width < 600) {
@@ -770,6 +771,13 @@ if (option === '--screenshot') {
   await typeEntries(page, PERFORATED);
   await page.screenshot({ path: screenshotFile });
   console.log(`browser: ${screenshotFile}`);
+  // Beside it the same on a small phone held sideways, typing (the touch keys shown).
+  const phoneFile = screenshotFile.replace(/(\.png)?$/, '-phone.png');
+  const phone = await openAt(url, { viewport: { ...PHONES['phone sideways 658x320'], deviceScaleFactor: 2 } });
+  await typeEntries(phone, PERFORATED);
+  await frames(phone);
+  await phone.screenshot({ path: phoneFile });
+  console.log(`browser: ${phoneFile}`);
 } else {
   // VARDELN_CASES: a pattern, to run only the cases whose names match it.
   const only = process.env.VARDELN_CASES ? new RegExp(process.env.VARDELN_CASES) : null;
