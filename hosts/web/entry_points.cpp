@@ -106,7 +106,7 @@ int vardeln_key_code(const char* name) {
   return code ? static_cast<int>(*code) : -1;
 }
 
-// The kind of the page's events of that name (page_events.h), -1 for an unknown name.
+// The kind of the page's events of that name (hosts/web/page_events.h), -1 for an unknown name.
 int vardeln_event_kind(const char* name) {
   const auto kind = vardeln::hosts::web_host::EventKindNamed(name);
   return kind ? static_cast<int>(*kind) : -1;

@@ -6,6 +6,8 @@ export function installHooks({ screen, printer, queue }) {
     cursor: () => screen.cursor(),
     printed: () => printer.contents,
     colors: () => screen.colors(),
+    // The text selected on the screen, '' for none.
+    selection: () => screen.terminal.getSelection(),
     // Resolves once the emulator shows everything the program has written.
     settled: () => screen.settled(),
     // True while the program waits for the page's next event and none is queued.

@@ -12,7 +12,7 @@ import { PrinterPane } from './printer.js';
 import { printerToggle } from './printer_toggle.js';
 import { Screen } from './screen.js';
 import { TouchKeys } from './touch_keys.js';
-import { PageWiring } from './wiring.js';
+import { PageWiring, isMac } from './wiring.js';
 
 const message = document.getElementById('message');
 const progress = document.getElementById('progress');
@@ -113,11 +113,16 @@ async function start() {
     e.stopPropagation();
     announcer.readScreen();
   }, true);
-  new PageWiring({ screen, frame: screenElement, send }).start();
+  new PageWiring({ screen, frame: screenElement, send,
+    copyButton: document.getElementById('copy-screen') }).start();
+  // A Mac's Option key types characters: there Ctrl+T is the function-key row (keys.js).
+  if (isMac()) document.getElementById('key-function-row').textContent = 'Ctrl+T';
   touchKeys = new TouchKeys(document.getElementById('touch-keys'), () => screen.terminal.textarea);
   keepFocus({ screen, send });
   printerToggle(document.getElementById('printer-toggle'), document.querySelector('.printer'));
   hooks = installHooks({ screen, printer, queue });
+  // Keys typed while the program loads wait in the queue for its first entry.
+  screen.focus();
 
   const vardeln = await Promise.race([loading, failure]);
   queue.connect(makeEncoder(programEncoding(vardeln), EXTENDED_KEY_NAMES));

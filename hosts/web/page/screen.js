@@ -162,6 +162,9 @@ export class Screen {
     this.terminal.open(this.container);
     // The line editor's keys are the page's business (keys.js), not the emulator's.
     this.terminal.attachCustomKeyEventHandler(() => false);
+    // The wheel is the browser's: it scrolls the page, and with Ctrl it zooms (the emulator
+    // would send it on as arrow keys, which the page does not read, and cancel it).
+    this.terminal.attachCustomWheelEventHandler(() => false);
     // Hiding goes on to the emulator as well, showing does not.
     const watchCursor = (shown) => (params) => {
       if (params.length !== 1 || params[0] !== 25) return false;
