@@ -723,7 +723,12 @@ const myCases = {
     check.equal(await cursorSeen(page, 1500), ['hidden', 'visible'], 'blinking after a key');
     await new Promise((resolve) => setTimeout(resolve, 9500));
     check.equal(await cursorSeen(page, 1500), ['visible'], 'shown and still after 10 s');
-    await press(page, 'Home');
+    // At rest the input field has no caret to repaint; the next key types as ever.
+    const readOnly = () => page.$eval('.xterm-helper-textarea', (e) => e.readOnly);
+    check.equal(await readOnly(), true, 'the input at rest');
+    await press(page, '7');
+    check.equal(await entryText(page, 2), '7 ', 'the key typed at rest');
+    check.equal(await readOnly(), false, 'the input after it');
     check.equal(await cursorSeen(page, 1500), ['hidden', 'visible'], 'blinking again after a key');
     await page.close();
   },

@@ -92,12 +92,12 @@ export class Screen {
     let off = false;
     let until = 0;
     // A focused text field's caret repaints the page twice a second even where it is not
-    // seen: at rest the emulator's input is made read-only (which has none), with a mouse
-    // only: a touch keyboard types through input events, which a read-only field refuses.
+    // seen: at rest the emulator's input is made read-only (which has none), but not on a
+    // touch screen, whose keyboard types through input events, which a read-only field refuses.
     const textarea = this.terminal.textarea;
-    const mouse = window.matchMedia('(pointer: fine)');
+    const touch = window.matchMedia('(pointer: coarse)');
     const rest = (resting) => {
-      textarea.readOnly = resting && mouse.matches;
+      textarea.readOnly = resting && !touch.matches;
     };
     // Before the key's own default action (typing, composing) the field is editable again.
     for (const type of ['keydown', 'pointerdown', 'compositionstart']) {
