@@ -97,7 +97,8 @@ export class Screen {
     const textarea = this.terminal.textarea;
     const touch = window.matchMedia('(pointer: coarse)');
     const rest = (resting) => {
-      textarea.readOnly = resting && !touch.matches;
+      const readOnly = resting && !touch.matches;
+      if (textarea.readOnly !== readOnly) textarea.readOnly = readOnly;
     };
     // Before the key's own default action (typing, composing) the field is editable again.
     for (const type of ['keydown', 'pointerdown', 'compositionstart']) {
