@@ -63,16 +63,31 @@ function processTicks(root) {
   return ours;
 }
 
+// True for a process that runs a service worker (a thread of that name).
+function runsServiceWorker(pid) {
+  try {
+    return fs.readdirSync(`/proc/${pid}/task`).some((task) =>
+      fs.readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').startsWith('ServiceWorker'));
+  } catch {
+    return false;
+  }
+}
+
 // Seconds of processor time that the processes alive at both snapshots took in between,
-// all of them or those whose command line holds `only`.
-function cpuSecondsBetween(before, after, only = '') {
+// all of them or those whose command line holds `only` (and, with `worker`, those that run a
+// service worker or, without it, those that do not).
+function cpuSecondsBetween(before, after, only = '', worker = null) {
   const tick = Number(execFileSync('getconf', ['CLK_TCK']).toString());
   let total = 0;
   for (const [pid, count] of after) {
     if (!before.has(pid)) continue;
     if (only) {
       try {
-        if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(only)) continue;
+        const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+        // The browser's own pages (its WebUI, headless chromium 156 has one busy at 1.4 %)
+        // are not the page.
+        if (!command.includes(only) || command.includes('--top-chrome-webui')) continue;
+        if (worker !== null && runsServiceWorker(pid) !== worker) continue;
       } catch {
         continue;
       }
@@ -92,24 +107,38 @@ async function openPage(browser, url) {
 
 console.log('make bench-web: the browser program');
 
-// Transfer size: what the page loads (everything in BUILD_WEB but node's entry point).
+// Transfer size: what the page loads for its first screen; then what its service worker
+// keeps besides (icons, manifest, licence), fetched after the page's load event.
 const { server, url, requests } = await serve(root);
 const { browser, close } = await launchBrowser();
 {
-  const page = await openPage(browser, url);
+  const page = await browser.newPage();
+  const loaded = [];
+  page.on('request', (request) => loaded.push(new URL(request.url()).pathname));
+  await page.goto(url);
+  await page.waitForFunction(() => window.vardeln && window.vardeln.firstScreenAt !== null,
+    { timeout: 10000 });
+  await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
   await page.close();
-  const files = [...new Set(requests)].map((p) => (p === '/' ? 'index.html' : p.slice(1)));
-  let raw = 0;
-  let gzipped = 0;
-  for (const file of files) {
-    const data = fs.readFileSync(path.join(root, file));
-    raw += data.length;
-    gzipped += zlib.gzipSync(data, { level: 9 }).length;
-  }
+  const size = (paths) => {
+    const files = [...new Set(paths)].map((p) => (p === '/' ? 'index.html' : p.slice(1)));
+    let raw = 0;
+    let gzipped = 0;
+    for (const file of files) {
+      const data = fs.readFileSync(path.join(root, file));
+      raw += data.length;
+      gzipped += zlib.gzipSync(data, { level: 9 }).length;
+    }
+    return { files, raw, gzipped };
+  };
+  const page1 = size(loaded);
+  const kept = size(requests.filter((p) => !loaded.includes(p)));
   const wasm = fs.statSync(path.join(root, 'vardeln.wasm')).size;
-  figure(`transfer size (${files.length} files)`, raw / 1024, 'KiB', '<=', 1024);
-  figure('transfer size, gzip -9', gzipped / 1024, 'KiB', '<=', 400);
+  figure(`transfer size (${page1.files.length} files)`, page1.raw / 1024, 'KiB', '<=', 1024);
+  figure('transfer size, gzip -9', page1.gzipped / 1024, 'KiB', '<=', 400);
   info('of it vardeln.wasm', (wasm / 1024).toFixed(1), 'KiB');
+  info(`the worker's copy besides (${kept.files.length} files)`, (kept.raw / 1024).toFixed(1), 'KiB',
+    'once, after the first screen; the others revalidated');
 }
 
 // Navigation start to the first complete screen.
@@ -166,7 +195,8 @@ const page = await openPage(browser, url);
     const tasksAfter = await taskDuration();
     return {
       browser: (cpuSecondsBetween(before, after) / seconds) * 100,
-      renderer: (cpuSecondsBetween(before, after, '--type=renderer') / seconds) * 100,
+      renderer: (cpuSecondsBetween(before, after, '--type=renderer', false) / seconds) * 100,
+      worker: (cpuSecondsBetween(before, after, '--type=renderer', true) / seconds) * 100,
       mainThread: ((tasksAfter - tasksBefore) / seconds) * 100,
     };
   };
@@ -180,6 +210,7 @@ const page = await openPage(browser, url);
   figure(`waiting ${IDLE_SECONDS} s, ${IDLE_AFTER_SECONDS} s after a key`, idle.renderer, '%', '<', 0.2,
     'of one core: the page\'s renderer process, the cursor still');
   info('  its main thread', idle.mainThread.toFixed(2), '%', 'the renderer\'s TaskDuration');
+  info('  its service worker', idle.worker.toFixed(2), '%', 'the worker\'s renderer (stopped once idle)');
   info('  the whole browser', idle.browser.toFixed(2), '%', 'every chromium process, headless');
   figure(`waiting ${BLINKING_SECONDS} s just after a key`, blinking.renderer, '%', '<', 1,
     'the renderer process, the cursor blinking');
