@@ -686,15 +686,15 @@ const myCases = {
     await new Promise((resolve) => setTimeout(resolve, 500));
     const message = await page.$eval('#message', (e) => e.textContent);
     check.true(/make serve-web/.test(message) && /python3 -m http.server/.test(message), `file://: ${message}`);
-    check.true(!/Starting/.test(await page.evaluate(() => document.body.innerText)), 'file://: not "Starting"');
+    check.equal((await page.evaluate(() => document.body.innerText)).trim(), message, 'file://: that sentence alone');
     await page.close();
     // JavaScript switched off.
     page = await browser.newPage();
     await page.setJavaScriptEnabled(false);
     await page.goto(url);
-    const text = (await page.evaluate(() => document.getElementById('message').innerText)).trim();
+    const text = (await page.evaluate(() => document.body.innerText)).trim();
     check.equal(text, 'vardeln needs a browser with JavaScript and WebAssembly; JavaScript is switched off here.',
-      'without JavaScript: that sentence alone');
+      'without JavaScript: that sentence alone on the page');
     await page.close();
   },
 

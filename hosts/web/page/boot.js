@@ -16,6 +16,8 @@
     message.hidden = false;
   }
   if (!boot.served) {
+    // The sentence alone: nothing else of the page can work.
+    document.documentElement.classList.add('not-served');
     say(SERVE);
     return;
   }
