@@ -236,7 +236,7 @@ TEST(SmallTerminal, TheSizeNoticeWhileSmallTheWholeScreenOnceLargeEnough) {
 // and after the key the last screen stays.
 TEST(SmallTerminal, TheEndOfRunPromptShowsWithTheNotice) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Send("500\r");
   ASSERT_TRUE(session.WaitForText(9, 30, texts::kChoiceEntry));
   session.Resize(20, 60);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/harness/pty_session.h"
+#include "tests/screen_texts.h"
 
 namespace vardeln::harness {
 namespace {
@@ -42,7 +43,7 @@ TEST(Options, AnyOtherArgumentIsIgnored) {
   PtyOptions options;
   options.arguments = {"--version", "--help"};
   PtySession session(options);
-  EXPECT_TRUE(session.WaitForText(2, 20, "  -- VARDELN --  "));
+  EXPECT_TRUE(session.WaitForText(2, 20, texts::kTitle));
 }
 
 }  // namespace

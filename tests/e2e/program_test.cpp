@@ -26,7 +26,7 @@ std::string TableCells(const std::string& depth, const std::string& width) {
 
 TEST(Typing, ARefusedEntryAsksAgainBelowWithoutTheLabel) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Send("12abc\r");
   ASSERT_TRUE(session.WaitForText(4, 1, "? "));
   EXPECT_EQ(session.TrimmedRow(2), FrequencyRow("12abc"));
@@ -90,7 +90,7 @@ TEST(Typing, EditingKeysAsTheTerminalSendsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtySession session;
-    ToFrequencyEntry(session);
+    ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
     session.Send(c.keys);
     const std::string expected = FrequencyRow(c.typed);
     ASSERT_TRUE(session.WaitUntil([&] { return session.TrimmedRow(2) == expected; }, kDefaultWait,
@@ -100,7 +100,7 @@ TEST(Typing, EditingKeysAsTheTerminalSendsThem) {
 
 TEST(Typing, CtrlTShowsTheFunctionKeyRowOnRow25) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Send("\x14");
   ASSERT_TRUE(session.WaitForText(25, 1, "1       2       3"));
   EXPECT_EQ(session.Text(25, 73, 3), "10 ");
@@ -114,7 +114,7 @@ TEST(Typing, CtrlTShowsTheFunctionKeyRowOnRow25) {
 
 TEST(Typing, TheBellSoundsForARefusedKey) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   const int bells = session.screen().bells();
   session.Send("\x1b[A");  // Up arrow
   ASSERT_TRUE(session.WaitUntil([&] { return session.screen().bells() == bells + 1; }));
@@ -123,7 +123,7 @@ TEST(Typing, TheBellSoundsForARefusedKey) {
 
 TEST(Designs, TheWorkedExamplesAtTheTerminal) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Send("500\r1\r.25\r.1875\r1\r1\r90\r");
   ASSERT_TRUE(session.WaitForText(24, 1, texts::kResultPause));
   EXPECT_EQ(session.Text(21, 18, 34), "Required Cavity Depth =  2.060154 ");
@@ -139,7 +139,7 @@ TEST(Designs, TheWorkedExamplesAtTheTerminal) {
 
 TEST(EndOfRun, AFaultAtTheTerminalReportsAndWaitsForAKey) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Send("0\r1\r.25\r.1875\r1\r1\r90\r");
   ASSERT_TRUE(session.WaitForRowContaining(24, texts::kEndOfRunPrompt));
   EXPECT_EQ(session.TrimmedRow(22),
@@ -159,7 +159,7 @@ TEST(EndOfRun, AFaultAtTheTerminalReportsAndWaitsForAKey) {
 
 TEST(EndOfRun, SigintDuringAnEntryBreaksAtTheCursor) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Send("500\r");
   ASSERT_TRUE(session.WaitForText(9, 30, texts::kChoiceEntry));
   session.Send("12");
@@ -190,8 +190,8 @@ TEST(Scripted, AUnixTextFileDrivesAWholeRun) {
     EXPECT_NE(output.find(TableCells(" .6", " .018")), std::string::npos);
     EXPECT_NE(output.find(texts::kFarewell), std::string::npos);
     // A typed value stands where it was typed, and the rest of its row follows it.
-    EXPECT_NE(output.find(kBar + std::string(26, ' ') + std::string(texts::kFrequencyEntry) + "500" +
-                          std::string(28, ' ') + kBar + "\r\n"),
+    EXPECT_NE(output.find(kBar + std::string(26, ' ') + std::string(texts::kFrequencyEntry) +
+                          "500" + std::string(28, ' ') + kBar + "\r\n"),
               std::string::npos);
     EXPECT_EQ(output.find("Hit any key"), std::string::npos);
     EXPECT_EQ(output.find('\x1b'), std::string::npos);
@@ -273,7 +273,7 @@ std::string ReadFile(const std::string& path) {
 
 TEST(KeyCombinations, ThePauseStandsStillUntilAKeyWhichItConsumes) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   // Each signal handled and the program waiting for a key again before the next step.
   session.Signal(SIGUSR1);
   ASSERT_TRUE(session.WaitForKeyWait());
@@ -325,7 +325,7 @@ class PrinterEcho : public ::testing::Test {
 
 TEST_F(PrinterEcho, OutputBetweenTheTwoSwitchesGoesToThePrintQueue) {
   PtySession session(PtyOptions().Environment("PATH", Path()));
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Signal(SIGUSR2);  // printer echo on at the next check: the wake-up of this entry
   ASSERT_TRUE(session.WaitForKeyWait());
   session.Send("500\r1\r.25\r.1875\r1\r1\r90\r");
@@ -348,7 +348,7 @@ TEST_F(PrinterEcho, OutputBetweenTheTwoSwitchesGoesToThePrintQueue) {
 
 TEST_F(PrinterEcho, AQueueThatCannotBeStartedEndsTheRunWithDeviceIoError) {
   PtySession session(PtyOptions().Environment("PATH", "/nonexistent"));
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Signal(SIGUSR2);
   // The frequency entry waits after "? " on row 2: the report starts on row 3.
   ASSERT_TRUE(session.WaitForRowContaining(3, "Device I/O error in line 6800 of module VARDELN "));
@@ -361,7 +361,7 @@ TEST_F(PrinterEcho, AQueueThatCannotBeStartedEndsTheRunWithDeviceIoError) {
 // report; the report itself is not printed.
 TEST_F(PrinterEcho, AFaultWhileEchoIsOnStillPrintsWhatCameBeforeIt) {
   PtySession session(PtyOptions().Environment("PATH", Path()));
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Signal(SIGUSR2);
   ASSERT_TRUE(session.WaitForKeyWait());
   session.Send("0\r1\r.25\r.1875\r1\r1\r90\r");

@@ -170,8 +170,9 @@ TEST(BlockedOutput, AStandardOutputNobodyReadsGivesWayToAStop) {
     SCOPED_TRACE(strsignal(c.signal_number));
     PtySession session(PtyOptions().Input(Redirect::File(input)).Output(Redirect::UnreadPipe()));
     // Its input a file, the program sleeps for nothing but its blocked output.
-    ASSERT_TRUE(session.WaitUntil([&] { return session.UnreadPipeBytes() > 0 && session.Sleeping(); },
-                                  kDefaultWait, "the output blocked"));
+    ASSERT_TRUE(
+        session.WaitUntil([&] { return session.UnreadPipeBytes() > 0 && session.Sleeping(); },
+                          kDefaultWait, "the output blocked"));
     session.Signal(c.signal_number);
     const auto status = session.WaitForExitUnread();
     ASSERT_TRUE(status) << "still blocked";
@@ -210,7 +211,7 @@ void StallTheTerminal(PtySession& session) {
 TEST(BlockedOutput, ATerminalThatDoesNotReadGivesWayToATerminatingSignal) {
   PtySession session;
   ASSERT_TRUE(ShowsPrompt(session));
-  StallTheTerminal(session);
+  ASSERT_NO_FATAL_FAILURE(StallTheTerminal(session));
   session.Signal(SIGTERM);
   const auto status = session.WaitForExitUnread();
   ASSERT_TRUE(status) << "still blocked";
@@ -226,7 +227,7 @@ TEST(BlockedOutput, ATerminalThatDoesNotReadGivesWayToATerminatingSignal) {
 TEST(BlockedOutput, ABreakOnATerminalThatDoesNotReadWaitsForNoKey) {
   PtySession session;
   ASSERT_TRUE(ShowsPrompt(session));
-  StallTheTerminal(session);
+  ASSERT_NO_FATAL_FAILURE(StallTheTerminal(session));
   session.Signal(SIGINT);
   const auto status = session.WaitForExitUnread();
   ASSERT_TRUE(status) << "waiting for a key under a prompt nobody sees";
@@ -250,7 +251,7 @@ TEST(Keys, EscdelayIsTheWaitForTheRestOfASequence) {
   {
     SCOPED_TRACE("ESCDELAY=1000");
     PtySession session(PtyOptions().Environment("ESCDELAY", "1000"));
-    ToFrequencyEntry(session);
+    ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
     session.Send("13");
     ASSERT_TRUE(FrequencyRowIs(session, "13"));
     session.Send("\x1b");
@@ -265,7 +266,7 @@ TEST(Keys, EscdelayIsTheWaitForTheRestOfASequence) {
   {
     SCOPED_TRACE("ESCDELAY=99999");
     PtySession session(PtyOptions().Environment("ESCDELAY", "99999"));
-    ToFrequencyEntry(session);
+    ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
     session.Send("13");
     ASSERT_TRUE(FrequencyRowIs(session, "13"));
     session.Send("\x1b");
@@ -297,7 +298,7 @@ TEST(Pause, OnlyTheKeyThatEndsItIsConsumed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtySession session;
-    ToFrequencyEntry(session);
+    ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
     session.Signal(SIGUSR1);
     ASSERT_TRUE(session.WaitForKeyWait()) << "the pause";
     // Each write read by the program, and it waiting for the next key, before the next write.

@@ -170,7 +170,8 @@ void PtySession::Start(const PtyOptions& options) {
     while (RemainingMs(deadline) > 0) {
       if (whole_lines) {
         int queued = 0;
-        if (ioctl(slave_, FIONREAD, &queued) == 0 && static_cast<std::size_t>(queued) >= typed.size())
+        if (ioctl(slave_, FIONREAD, &queued) == 0 &&
+            static_cast<std::size_t>(queued) >= typed.size())
           break;
         poll(nullptr, 0, 1);
         continue;
@@ -371,9 +372,10 @@ void PtySession::SetModes(const termios& modes) {
     if (status_ || condition()) continue;
     if (SinceActivity() >= kStalledAfter && SettledIn(Sleep::kUntimed) && SentBytesTaken() &&
         !condition()) {
-      return Failure(what(), "the program waits for a key, and nothing has been sent to it or "
-                             "come from it for " +
-                                 std::to_string(SinceActivity().count()) + " ms");
+      return Failure(what(),
+                     "the program waits for a key, and nothing has been sent to it or "
+                     "come from it for " +
+                         std::to_string(SinceActivity().count()) + " ms");
     }
   }
 }
@@ -381,10 +383,12 @@ void PtySession::SetModes(const termios& modes) {
 ::testing::AssertionResult PtySession::WaitForText(int row, int column, std::string_view text,
                                                    Milliseconds limit) {
   const int length = static_cast<int>(CodePoints(text));
-  return WaitFor([&] { return emulator_.Text(row, column, length) == text; }, limit, [&] {
-    return "\"" + std::string(text) + "\" at row " + std::to_string(row) + ", column " +
-           std::to_string(column) + " (there: \"" + emulator_.Text(row, column, length) + "\")";
-  });
+  return WaitFor([&] { return emulator_.Text(row, column, length) == text; }, limit,
+                 [&] {
+                   return "\"" + std::string(text) + "\" at row " + std::to_string(row) +
+                          ", column " + std::to_string(column) + " (there: \"" +
+                          emulator_.Text(row, column, length) + "\")";
+                 });
 }
 
 ::testing::AssertionResult PtySession::WaitForRowContaining(int row, std::string_view text,
@@ -646,8 +650,7 @@ std::string PtySession::ScreenDump() const {
 }
 
 ::testing::AssertionResult PtySession::Failure(std::string_view what, std::string_view why) const {
-  return ::testing::AssertionFailure() << "waited for " << what << ": " << why
-                                       << "; the screen:\n"
+  return ::testing::AssertionFailure() << "waited for " << what << ": " << why << "; the screen:\n"
                                        << ScreenDump();
 }
 
