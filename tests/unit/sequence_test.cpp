@@ -104,6 +104,12 @@ TEST(Screens, TheOpeningScreensFillRowsOneTo22AndPauseOnRow23) {
   EXPECT_EQ(session.BeforeLine(0).At(2, 20, 17), texts::kTitle);
   EXPECT_EQ(session.BeforeLine(0).At(4, 20, 33), "      ----- Version  2.11 -----  ");
   const ScreenText second = session.BeforeLine(1);
+  // Where to find help and the guide, as a build installs them (the licence is LICENSE after
+  // make install, copyright in the package) and as the sources hold them.
+  EXPECT_EQ(second.Row(10), Framed({{16, "CONTRIBUTING.md in the sources tells how to help."}}));
+  EXPECT_EQ(second.Row(12), Framed({{32, "The vardeln project"}}));
+  EXPECT_EQ(second.Row(13), Framed({{16, "Help: vardeln --help, man vardeln, and README.md,"}}));
+  EXPECT_EQ(second.Row(14), Framed({{17, "installed in share/doc/vardeln with the licence."}}));
   EXPECT_EQ(second.Row(16), Framed({{28, "\x0F Thank You Enjoy! \x0F"}}));
   EXPECT_EQ(second.Row(18), kSeparatorRule);
   EXPECT_EQ(second.Row(texts::kEnterTheDataRow),
