@@ -36,7 +36,7 @@ int WriteAnswer(const std::string& answer) {
       std::fflush(stdout) == 0) {
     return 0;
   }
-  std::fprintf(stderr, "vardeln: standard output: %s\n", std::strerror(errno));
+  std::fprintf(stderr, "vardeln: cannot write standard output: %s\n", std::strerror(errno));
   return 1;
 }
 

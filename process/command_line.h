@@ -14,7 +14,9 @@ namespace vardeln::process {
 std::optional<std::string> OptionAnswer(std::span<const char* const> arguments);
 
 // Writes the answer to standard output: exit status 0, or 1 with a message on standard error
-// when it cannot be written.
+// when it cannot be written. A closed standard output is such a failure: the answer is
+// written before the run's /dev/null stands in for closed descriptors, since an answer that
+// goes nowhere is no answer.
 int WriteAnswer(const std::string& answer);
 
 }  // namespace vardeln::process

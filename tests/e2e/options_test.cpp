@@ -2,6 +2,7 @@
 // without a byte of terminal control and with the terminal's modes as they were; any other
 // argument starts the program as usual.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -37,6 +38,19 @@ TEST(Options, VersionAndHelpAnswerWithoutTouchingTheTerminal) {
   ASSERT_TRUE(version.WaitForExit().has_value());
   EXPECT_EQ(std::count(version.transcript().begin(), version.transcript().end(), '\n'), 1)
       << "one line: " << version.transcript();
+}
+
+// The answer is written before a closed descriptor is opened on /dev/null, as the run's are:
+// with nowhere to write it, the option fails.
+TEST(Options, AClosedStandardOutputIsAFailure) {
+  PtyOptions options = PtyOptions().BeforeExec([] { close(1); });
+  options.arguments = {"--version"};
+  PtySession session(options);
+  const std::optional<ExitStatus> status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_EQ(session.transcript(), "vardeln: cannot write standard output: Bad file descriptor\r\n");
 }
 
 TEST(Options, AnyOtherArgumentIsIgnored) {

@@ -184,6 +184,18 @@ TEST(TerminalScreen, EveryWayOutGivesTheTerminalBack) {
   }
 }
 
+// `nohup vardeln` and the terminal window closed: the hang-up is the end of the input, exit
+// status 0.
+TEST(TerminalScreen, AHangUpWithSighupIgnoredEndsLikeTheEndOfInput) {
+  PtySession session(PtyOptions().BeforeExec([] { signal(SIGHUP, SIG_IGN); }));
+  ASSERT_TRUE(ShowsPrompt(session));
+  session.HangUp();
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+}
+
 TEST(TerminalScreen, CtrlCOnTheTerminalBreaksWhenKeysComeFromElsewhere) {
   PtySession session(PtyOptions().Input(Redirect::Pipe()));
   ASSERT_TRUE(ShowsPrompt(session));

@@ -338,6 +338,11 @@ void PtySession::Resize(int rows, int columns) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
+void PtySession::HangUp() {
+  Touch();
+  CloseIfOpen(master_);
+}
+
 void PtySession::SetModes(const termios& modes) {
   Touch();
   tcsetattr(slave_, TCSANOW, &modes);

@@ -119,6 +119,9 @@ class PtySession {
   void Signal(int signal_number);
   // Changes the terminal's size: the program gets SIGWINCH.
   void Resize(int rows, int columns);
+  // Closes the terminal's master side, as a terminal window closed: the program's terminal
+  // hangs up (SIGHUP, and reads find its end). Nothing more is read from it.
+  void HangUp();
   // Sets the terminal's modes from outside, as a shell does while the program is stopped.
   void SetModes(const termios& modes);
   // Bytes that another program (the shell, after the exit) writes to the terminal: they go
