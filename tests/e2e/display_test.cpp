@@ -241,9 +241,14 @@ TEST(SmallTerminal, TheEndOfRunPromptShowsWithTheNotice) {
   ASSERT_TRUE(session.WaitForText(9, 30, texts::kChoiceEntry));
   session.Resize(20, 60);
   ExpectNotice(session, 20, 60);
+  const std::string notice = "vardeln needs 80 x 24: this terminal is 60 x 20";
+  const std::size_t mark = session.mark();
   session.Send("\x03");
-  ASSERT_TRUE(session.WaitForText(2, 1, texts::kEndOfRunPrompt));
-  EXPECT_EQ(session.TrimmedRow(1), "vardeln needs 80 x 24: this terminal is 60 x 20");
+  // The prompt is drawn on the row below the notice. It is read in the bytes, not on the
+  // screen: the wait for the key that follows draws the notice alone again, at once.
+  ASSERT_TRUE(session.WaitForOutput(
+      mark, "\x1b[2J" + notice + "\r\n" + std::string(texts::kEndOfRunPrompt)));
+  EXPECT_EQ(session.TrimmedRow(1), notice);
   const auto status = AnswerEndOfRunPrompt(session);
   ASSERT_TRUE(status);
   EXPECT_EQ(status->code, 0);

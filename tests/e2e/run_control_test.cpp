@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -243,40 +244,71 @@ TEST(BlockedOutput, ABreakOnATerminalThatDoesNotReadWaitsForNoKey) {
 }
 
 // An arrow split across two reads, as over a slow link: Esc alone, then "[D" once the program
-// has read the Esc and waits for the rest. What decides is the wait the program itself asks
-// the system for after the Esc (poll's time-out): ESCDELAY's when it is a number of at most
-// 1000 ms, else 50 ms. Within it the rest makes the Left arrow (the 2 replaces the 3); once it
-// has run out, the Esc was a key of its own and erased the line.
-TEST(Keys, EscdelayIsTheWaitForTheRestOfASequence) {
-  {
-    SCOPED_TRACE("ESCDELAY=1000");
-    PtySession session(PtyOptions().Environment("ESCDELAY", "1000"));
-    ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
-    session.Send("13");
-    ASSERT_TRUE(FrequencyRowIs(session, "13"));
-    session.Send("\x1b");
-    const std::optional<Milliseconds> wait = session.WaitForTimedWait();
-    ASSERT_TRUE(wait) << "no wait for the rest of the sequence";
-    // Longer than the 50 ms without ESCDELAY (less than 1000: some of it has passed).
+// has read the Esc and waits for the rest. What decides is the wait the program asks the
+// system for after the Esc (poll's time-out): ESCDELAY's when it is a number of at most 1000
+// ms, else 50 ms. Within it the rest makes the Left arrow (the 2 replaces the 3); once it has
+// run out, the Esc was a key of its own and erased the line.
+//
+// On a loaded machine the test itself may not run for longer than the wait. Each attempt
+// knows from its own clock whether it was on time; one that was not proves nothing either way
+// and is made again, up to three times.
+enum class Attempt { kDone, kLate };
+
+Attempt EscThenTheRest(const char* escdelay, bool within_the_wait) {
+  using Clock = std::chrono::steady_clock;
+  PtySession session(PtyOptions().Environment("ESCDELAY", escdelay));
+  ToFrequencyEntry(session);
+  if (::testing::Test::HasFatalFailure()) return Attempt::kDone;
+  session.Send("13");
+  EXPECT_TRUE(FrequencyRowIs(session, "13"));
+  const Clock::time_point esc_sent = Clock::now();
+  session.Send("\x1b");
+  // Until the program waits for the rest or the Esc has erased the line by itself.
+  std::optional<Milliseconds> wait;
+  const auto erased = session.WaitUntil(
+      [&] {
+        if (!wait) wait = session.TimedWait();
+        return wait.has_value() || session.TrimmedRow(2) == FrequencyRow("");
+      },
+      kDefaultWait, "a wait for the rest of the sequence");
+  EXPECT_TRUE(erased);
+  if (!erased) return Attempt::kDone;
+  const Milliseconds since_esc = std::chrono::duration_cast<Milliseconds>(Clock::now() - esc_sent);
+  if (within_the_wait) {
+    // ESCDELAY=1000: a wait longer than the 50 ms without it, and the rest sent within it.
+    if (!wait) {
+      if (since_esc >= Milliseconds(1000)) return Attempt::kLate;
+      ADD_FAILURE() << "the Esc erased the line without waiting for the rest";
+      return Attempt::kDone;
+    }
     EXPECT_GT(wait->count(), 50);
     EXPECT_LE(wait->count(), 1000);
     session.Send("[D2");
+    // Sent within the wait, with time to spare for the terminal to hand it on.
+    if (Clock::now() - esc_sent >= *wait - Milliseconds(100)) return Attempt::kLate;
     EXPECT_TRUE(FrequencyRowIs(session, "12"));
+    return Attempt::kDone;
   }
-  {
-    SCOPED_TRACE("ESCDELAY=99999");
-    PtySession session(PtyOptions().Environment("ESCDELAY", "99999"));
-    ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
-    session.Send("13");
-    ASSERT_TRUE(FrequencyRowIs(session, "13"));
-    session.Send("\x1b");
-    const std::optional<Milliseconds> wait = session.WaitForTimedWait();
-    ASSERT_TRUE(wait) << "no wait for the rest of the sequence";
+  // An absurd ESCDELAY: the default wait, seen as the time-out itself, or else as the line
+  // erased sooner than the longest wait (1000 ms) could have run out.
+  if (wait) {
     EXPECT_LE(wait->count(), 50) << "an absurd ESCDELAY is the default wait";
-    // The wait runs out with nothing more typed: the Esc erases the line; "[D2" is typed.
-    ASSERT_TRUE(FrequencyRowIs(session, ""));
-    session.Send("[D2");
-    EXPECT_TRUE(FrequencyRowIs(session, "[D2"));
+  } else if (since_esc >= Milliseconds(1000)) {
+    return Attempt::kLate;
+  }
+  EXPECT_TRUE(FrequencyRowIs(session, "")) << "the Esc on its own erases the line";
+  session.Send("[D2");
+  EXPECT_TRUE(FrequencyRowIs(session, "[D2"));
+  return Attempt::kDone;
+}
+
+TEST(Keys, EscdelayIsTheWaitForTheRestOfASequence) {
+  for (const auto& [escdelay, within] : {std::pair{"1000", true}, {"99999", false}}) {
+    SCOPED_TRACE(std::string("ESCDELAY=") + escdelay);
+    int late = 0;
+    while (EscThenTheRest(escdelay, within) == Attempt::kLate && ++late < 3) {
+    }
+    EXPECT_LT(late, 3) << "the test was never on time: the machine is too loaded to tell";
   }
 }
 

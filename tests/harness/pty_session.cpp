@@ -439,12 +439,8 @@ std::optional<Milliseconds> PtySession::WaitForTimedWait(Milliseconds longer_tha
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     if (status_ || pid_ <= 0) return std::nullopt;
-    const SleepState now = ProgramSleep();
-    int typed_unread = 0;
-    if (now.sleep == Sleep::kTimed && ioctl(slave_, FIONREAD, &typed_unread) == 0 &&
-        typed_unread == 0 && now.timeout.value_or(Milliseconds(0)) > longer_than) {
-      return now.timeout.value_or(Milliseconds(0));
-    }
+    if (const std::optional<Milliseconds> timeout = TimedWait(); timeout && *timeout > longer_than)
+      return timeout;
     const int remaining = RemainingMs(deadline);
     if (remaining == 0) return std::nullopt;
     // Often: a wait of the program's may be short.
@@ -452,6 +448,16 @@ std::optional<Milliseconds> PtySession::WaitForTimedWait(Milliseconds longer_tha
     if (poll(&ready, 1, 1) == 1 && (ready.revents & POLLIN) != 0) ReadTerminal();
     Reap();
   }
+}
+
+std::optional<Milliseconds> PtySession::TimedWait() const {
+  const SleepState now = ProgramSleep();
+  int typed_unread = 0;
+  if (now.sleep != Sleep::kTimed || ioctl(slave_, FIONREAD, &typed_unread) != 0 ||
+      typed_unread != 0) {
+    return std::nullopt;
+  }
+  return now.timeout.value_or(Milliseconds(0));
 }
 
 std::optional<ExitStatus> PtySession::WaitForExit(Milliseconds limit) {

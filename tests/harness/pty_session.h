@@ -153,6 +153,8 @@ class PtySession {
   // terminal read: the time-out it asked for, where the system tells it (poll's), else zero.
   std::optional<Milliseconds> WaitForTimedWait(Milliseconds longer_than = Milliseconds(-1),
                                                Milliseconds limit = kDefaultWait);
+  // The same, looked at once: the time-out of the timed wait the program sleeps in now.
+  std::optional<Milliseconds> TimedWait() const;
   // The exit status, once the program has ended and all its output is read; nothing if it
   // still runs after `limit`.
   std::optional<ExitStatus> WaitForExit(Milliseconds limit = kDefaultWait);
