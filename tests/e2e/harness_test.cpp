@@ -34,7 +34,9 @@ TEST(Harness, TheExitComesAfterEverythingWrittenToTheTerminal) {
 // behind still writes to it after a pause.
 TEST(Harness, TheExitComesAfterEverythingWrittenToStandardOutput) {
   PtyOptions options = Writer().Output(Redirect::Pipe());
-  options.arguments[1] = "{ trap '' HUP; sleep 0.3; printf LATE; } & " + options.arguments[1];
+  // SIGHUP ignored before the fork, so that the hang-up at the shell's exit cannot come
+  // before the background part has ignored it.
+  options.arguments[1] = "trap '' HUP; { sleep 0.3; printf LATE; } & " + options.arguments[1];
   PtySession session(options);
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status.has_value());
