@@ -47,5 +47,39 @@ TEST(Harness, TheExitComesAfterEverythingWrittenToStandardOutput) {
   EXPECT_TRUE(session.transcript().empty());
 }
 
+// A wait that can no longer end well fails at once and says why: for a text that is not
+// coming, the text, the reason and the screen as it was.
+TEST(Harness, AWaitForWhatCannotComeFailsAtOnceSayingWhy) {
+  const auto shell = [](std::string script) {
+    PtyOptions options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", std::move(script)};
+    return options;
+  };
+  {
+    // Waiting for a line that nobody types: the program waits for a key. The limit is far
+    // longer than the test takes; its reason says the wait did not run it out.
+    PtySession session(shell("printf ready; read line; printf never"));
+    ASSERT_TRUE(session.WaitForText(1, 1, "ready"));
+    const auto waited = session.WaitForText(2, 1, "shown", Milliseconds(60000));
+    ASSERT_FALSE(waited);
+    const std::string message = waited.message();
+    EXPECT_NE(message.find("\"shown\" at row 2, column 1"), std::string::npos) << message;
+    EXPECT_NE(message.find("the program waits for a key"), std::string::npos) << message;
+    EXPECT_NE(message.find(" 1|ready"), std::string::npos) << message;
+    EXPECT_TRUE(session.WaitForKeyWait());
+    session.Send("\r");
+    EXPECT_TRUE(session.WaitForRowContaining(2, "never"));
+  }
+  {
+    PtySession session(shell("printf gone; exit 3"));
+    const auto waited = session.WaitForText(1, 1, "shown", Milliseconds(60000));
+    ASSERT_FALSE(waited);
+    const std::string message = waited.message();
+    EXPECT_NE(message.find("the program has ended with exit status 3"), std::string::npos)
+        << message;
+  }
+}
+
 }  // namespace
 }  // namespace vardeln::harness

@@ -45,6 +45,9 @@ constexpr Milliseconds kStalledAfter{500};
 // The same before a wait for the key wait itself ends: the bytes typed last may still be on
 // their way, and their reads would show it (see SentBytesTaken).
 constexpr Milliseconds kKeyWaitAfter{20};
+// How long after the last byte typed an empty input queue counts although the program's reads
+// have not grown by every byte typed: the program discarded some (typed ahead of a break).
+constexpr Milliseconds kDiscardedAfter{200};
 // How long a marker written through the slave may take to come back.
 constexpr Milliseconds kMarkerLimit{2000};
 
@@ -287,6 +290,7 @@ PtySession::~PtySession() {
 
 void PtySession::Send(std::string_view bytes) {
   Touch();
+  last_typed_ = last_activity_;
   typed_ += bytes.size();
   while (!bytes.empty()) {
     const ssize_t n = write(master_, bytes.data(), bytes.size());
@@ -375,7 +379,7 @@ void PtySession::SetModes(const termios& modes) {
     }
     Pump(remaining);
     if (status_ || condition()) continue;
-    if (SinceActivity() >= kStalledAfter && SettledIn(Sleep::kUntimed) && SentBytesTaken() &&
+    if (SinceActivity() >= kStalledAfter && SentBytesTaken() && SettledIn(Sleep::kUntimed) &&
         !condition()) {
       return Failure(what(),
                      "the program waits for a key, and nothing has been sent to it or "
@@ -631,9 +635,11 @@ bool PtySession::SentBytesTaken() const {
   if (slave_ >= 0 && ioctl(slave_, FIONREAD, &queued) == 0 && queued > 0) return false;
   if (input_pipe_ >= 0 && ioctl(input_pipe_, FIONREAD, &queued) == 0 && queued > 0) return false;
   // Bytes still on their way to the terminal's input queue: the program's reads have not
-  // grown by them.
+  // grown by them. Bytes the program discarded unread (typed ahead of a break) never count:
+  // a while after the last of them was sent, the empty queue is taken for the answer.
   const std::optional<unsigned long long> read = ProgramBytesRead();
-  return !read || *read - read_at_key_wait_ >= typed_ - typed_at_key_wait_;
+  return !read || *read - read_at_key_wait_ >= typed_ - typed_at_key_wait_ ||
+         std::chrono::steady_clock::now() - last_typed_ >= kDiscardedAfter;
 }
 
 bool PtySession::SettledIn(Sleep want) {

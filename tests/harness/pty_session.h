@@ -265,6 +265,7 @@ class PtySession {
   bool marker_pending_ = false;
   std::string held_;  // terminal bytes that may be the start of the end marker
   std::chrono::steady_clock::time_point last_activity_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last_typed_ = last_activity_;
   // Bytes typed on the terminal in all, and the program's reads and that count when it was
   // last seen waiting for a key.
   unsigned long long typed_ = 0;
