@@ -184,7 +184,7 @@ TEST(TerminalScreen, EveryWayOutGivesTheTerminalBack) {
   }
 }
 
-// `nohup vardeln` and the terminal window closed: the hang-up is the end of the input, exit
+// `trap '' HUP; vardeln` and the terminal window closed: the hang-up is the end of the input, exit
 // status 0.
 TEST(TerminalScreen, AHangUpWithSighupIgnoredEndsLikeTheEndOfInput) {
   PtySession session(PtyOptions().BeforeExec([] { signal(SIGHUP, SIG_IGN); }));
