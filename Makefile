@@ -182,10 +182,14 @@ web:
 	rm -rf $(WEB_BUILD) && mkdir -p $(WEB_BUILD)/xterm
 	cp $(WEB_CMAKE_BUILD)/hosts/web/vardeln.js $(WEB_CMAKE_BUILD)/hosts/web/vardeln.wasm $(WEB_BUILD)/
 	cp hosts/web/node_entry.js $(WEB_BUILD)/vardeln-node.js
-	cp hosts/web/page/index.html hosts/web/page/*.js hosts/web/page/*.css $(WEB_BUILD)/
+	cp hosts/web/page/index.html hosts/web/page/*.js hosts/web/page/*.css \
+	  hosts/web/page/manifest.webmanifest hosts/web/page/icon.svg $(WEB_BUILD)/
+	rsvg-convert -w 192 -h 192 hosts/web/page/icon.svg -o $(WEB_BUILD)/icon-192.png
+	rsvg-convert -w 512 -h 512 hosts/web/page/icon.svg -o $(WEB_BUILD)/icon-512.png
 	sed '/^\/\/# sourceMappingURL=/d' $(XTERM)/lib/xterm.mjs > $(WEB_BUILD)/xterm/xterm.js
 	cp $(XTERM)/css/xterm.css $(WEB_BUILD)/xterm/
 	cp $(XTERM)/LICENSE $(WEB_BUILD)/xterm/LICENSE.txt
+	node hosts/web/build_page.mjs $(WEB_BUILD)
 
 # The page's modules under node's test runner (tests/web/unit/); the scripted corpus through
 # the native program and under node, byte for byte; then the page in headless chromium
@@ -197,7 +201,8 @@ test-web: all web
 	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
 	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens
 
-# docs/browser.png: the page after the README's first worked example.
+# docs/browser.png: the page after the README's first worked example, and docs/browser-phone.png
+# the same on a phone held sideways.
 screenshot: all web
 	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
 	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens --screenshot docs/browser.png

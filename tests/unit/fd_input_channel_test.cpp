@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "tests/unit/scripted_system_calls.h"
+
 namespace vardeln::posix {
 
 using frontend::Deadline;
@@ -21,6 +23,9 @@ using frontend::Milliseconds;
 namespace {
 
 using Ready = InputChannel::Ready;
+
+// An fd number of the scripted system calls: no real descriptor is touched.
+constexpr int kFakeInputFd = 986;
 
 // A descriptor closed when the test ends.
 class Fd {
@@ -90,6 +95,78 @@ TEST(FdInputChannel, WaitsForInputOrTheWakePipeAndReadsToTheEnd) {
   EXPECT_FALSE(channel.Read(bytes));
   EXPECT_FALSE(channel.Read(bytes));
   EXPECT_EQ(bytes, "abcde");
+}
+
+// What a read that fails means: EINTR is tried again, EAGAIN (a descriptor another process
+// made non-blocking, read between its wait and the bytes) is no input yet, anything else and
+// the end of the file are the end, with the error kept.
+TEST(FdInputChannel, OnlyAnEndOfFileOrARealErrorEndsTheInput) {
+  using Step = ScriptedSystemCalls::ReadStep;
+  const struct {
+    const char* name;
+    std::deque<Step> script;
+    std::string bytes;  // what the reads gave until the end
+    int error;          // error() at the end
+    int reads;          // the reads it took
+  } cases[] = {
+      {"EAGAIN", {{EAGAIN, ""}, {0, "ab"}}, "ab", 0, 3},
+      {"EWOULDBLOCK", {{EWOULDBLOCK, ""}, {0, "c"}}, "c", 0, 3},
+      {"EINTR", {{EINTR, ""}, {0, "de"}}, "de", 0, 3},
+      {"EIO", {{0, "f"}, {EIO, ""}, {0, "never"}}, "f", EIO, 2},
+      {"end of file", {{0, "gh"}, {0, ""}, {0, "never"}}, "gh", 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedSystemCalls calls;
+    calls.read_script = c.script;
+    FdInputChannel channel(kFakeInputFd, -1, calls);
+    std::string bytes;
+    int rounds = 0;
+    while (channel.Read(bytes) && ++rounds < 10) {
+    }
+    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_EQ(channel.error(), c.error);
+    EXPECT_EQ(calls.reads, c.reads);
+    EXPECT_FALSE(channel.Read(bytes)) << "the end stays the end";
+    EXPECT_EQ(calls.reads, c.reads);
+  }
+}
+
+// The system's calls, the waits on descriptors counted.
+class CountedPolls : public SystemCalls {
+ public:
+  int Poll(pollfd* fds, nfds_t count, int timeout_ms) const override {
+    ++polls;
+    return SystemCalls::Poll(fds, count, timeout_ms);
+  }
+  mutable int polls = 0;
+};
+
+// A key costs one wait: the read after a wait that found input asks the system nothing more,
+// and says when it took everything there was, so that nobody needs to ask again until the
+// next wait.
+TEST(FdInputChannel, AReadAfterTheWaitThatFoundInputWaitsNoMore) {
+  Pipe input;
+  const CountedPolls calls;
+  FdInputChannel channel(input.read_end->get(), -1, calls);
+  std::string bytes;
+  input.Write("5");
+  EXPECT_EQ(channel.Wait(Deadline::Never()), Ready::kInput);
+  EXPECT_FALSE(channel.Drained());
+  EXPECT_TRUE(channel.Read(bytes));
+  EXPECT_EQ(bytes, "5");
+  EXPECT_EQ(calls.polls, 1) << "the wait's poll only";
+  EXPECT_TRUE(channel.Drained()) << "one byte of a read for 64 KiB: all there was";
+
+  // Without a wait that found input, the read makes sure itself that it will not block.
+  input.Write("67");
+  EXPECT_EQ(channel.Wait(Deadline::Now()), Ready::kInput);
+  EXPECT_FALSE(channel.Drained()) << "a wait ends what the read before knew";
+  EXPECT_TRUE(channel.Read(bytes));
+  EXPECT_TRUE(channel.Read(bytes)) << "nothing left: no read that blocks";
+  EXPECT_EQ(bytes, "567");
+  EXPECT_EQ(calls.polls, 3);
+  EXPECT_TRUE(channel.Drained());
 }
 
 TEST(FdInputChannel, AClosedWakePipeDoesNotEndTheWait) {
