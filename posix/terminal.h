@@ -82,8 +82,8 @@ class Terminal {
   // The next Present redraws everything.
   void Repaint();
   // SIGTSTP: gives the terminal back, stops the process, takes the terminal again on
-  // continuing and redraws the screen.
-  void Suspend(const Screen& screen);
+  // continuing and redraws the screen, a present of `kind`.
+  void Suspend(const Screen& screen, PresentKind kind);
   // SIGCONT after a stop from outside: takes the terminal again; the next Present redraws.
   void Resume();
   // SIGWINCH: reads the new size; the next Present redraws.
