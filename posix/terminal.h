@@ -19,6 +19,8 @@
 
 #include "console/screen.h"
 #include "console/standard_streams.h"
+#include "frontend/present_kind.h"
+#include "frontend/terminal_size.h"
 #include "posix/signals.h"
 #include "posix/system_calls.h"
 #include "vt/renderer.h"
@@ -26,8 +28,8 @@
 
 namespace vardeln::posix {
 
+using frontend::PresentKind;
 using frontend::TerminalSize;
-using vt::PresentKind;
 using vt::Renderer;
 using vt::TerminalCaps;
 

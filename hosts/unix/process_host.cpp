@@ -130,7 +130,7 @@ void ProcessHost::DropPrinter() {
 bool ProcessHost::ShortPause() {
   // A key is awaited under the prompt from now to the end of the run: a terminal too small
   // for the screen shows it too.
-  present_kind_ = vt::PresentKind::kPrompt;
+  present_kind_ = frontend::PresentKind::kPrompt;
   if (!Show()) return false;
   posix::SleepUntil(posix::PosixSystemCalls(), frontend::Deadline::After(frontend::kEndOfRunPause));
   return true;

@@ -13,6 +13,7 @@
 #include "control/pause_rule.h"
 #include "control/run_control.h"
 #include "frontend/keyboard_host.h"
+#include "frontend/present_kind.h"
 #include "posix/fd_input_channel.h"
 #include "posix/fd_sink.h"
 #include "posix/print_queue.h"
@@ -69,7 +70,7 @@ class ProcessHost : public control::RunHost, public frontend::KeyboardHost {
   // What every present is for: the run's, and from the end-of-run prompt on (ShortPause) the
   // prompt's, so that each present while its key is awaited (the keyboard's, a redraw after
   // a resize or a stop) shows the prompt with the size notice.
-  vt::PresentKind present_kind_ = vt::PresentKind::kRun;
+  frontend::PresentKind present_kind_ = frontend::PresentKind::kRun;
   std::unique_ptr<console::Keyboard> keyboard_;
   control::RunControl run_;
 };

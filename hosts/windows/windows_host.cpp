@@ -107,7 +107,7 @@ void WindowsHost::DropPrinter() {
 bool WindowsHost::ShortPause() {
   // A key is awaited under the prompt from now to the end of the run: a window too small for
   // the screen shows it too.
-  present_kind_ = vt::PresentKind::kPrompt;
+  present_kind_ = frontend::PresentKind::kPrompt;
   Show();
   ::Sleep(static_cast<DWORD>(frontend::kEndOfRunPause.count()));
   return true;

@@ -14,6 +14,7 @@
 #include "control/run_control.h"
 #include "frontend/input_channel.h"
 #include "frontend/keyboard_host.h"
+#include "frontend/present_kind.h"
 #include "hosts/windows/console_keyboard.h"
 #include "hosts/windows/console_screen.h"
 #include "hosts/windows/control_handler.h"
@@ -77,7 +78,7 @@ class WindowsHost : public control::RunHost, public frontend::KeyboardHost {
   // What every present is for: the run's, and from the end-of-run prompt on (ShortPause) the
   // prompt's, so that each present while its key is awaited (the keyboard's, a redraw after
   // a resize) shows the prompt with the size notice.
-  vt::PresentKind present_kind_ = vt::PresentKind::kRun;
+  frontend::PresentKind present_kind_ = frontend::PresentKind::kRun;
   std::unique_ptr<console::Keyboard> keyboard_;
   control::RunControl run_;
 };
