@@ -81,12 +81,12 @@ void Terminal::Repaint() {
   renderer_.Invalidate();
 }
 
-void Terminal::Suspend(const Screen& screen) {
+void Terminal::Suspend(const Screen& screen, PresentKind kind) {
   GiveBack();
   signals_.SuspendProcess();
   TakeOver();
   size_ = QuerySize();
-  Present(screen, 0);
+  Present(screen, 0, kind);
 }
 
 void Terminal::Resume() {

@@ -5,10 +5,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "tests/e2e/roads.h"
 #include "tests/harness/pty_session.h"
@@ -232,8 +234,31 @@ TEST(SmallTerminal, TheSizeNoticeWhileSmallTheWholeScreenOnceLargeEnough) {
   }
 }
 
-// Ctrl+C at a terminal too small for the screen: the end-of-run prompt shows below the notice,
-// and after the key the last screen stays.
+// While the end-of-run prompt's key is awaited on a terminal too small for the screen: the
+// notice, the prompt's row below it and nothing else, the cursor hidden. Every present since
+// `mark` drew the notice with that row; none drew the notice alone.
+void ExpectPromptWithNotice(PtySession& session, int rows, int columns, std::size_t mark) {
+  const std::string notice = "vardeln needs 80 x 24: this terminal is " + std::to_string(columns) +
+                             " x " + std::to_string(rows);
+  ASSERT_TRUE(session.WaitForKeyWait());
+  EXPECT_EQ(session.TrimmedRow(1), notice);
+  EXPECT_EQ(session.TrimmedRow(2), texts::kEndOfRunPrompt);
+  for (int row = 3; row <= rows; ++row)
+    EXPECT_EQ(session.TrimmedRow(row), "") << "row " << row;
+  EXPECT_FALSE(session.Cursor().visible);
+  const std::string_view output = session.OutputSince(mark);
+  const std::string with_prompt = notice + "\r\n" + std::string(texts::kEndOfRunPrompt);
+  int drawn = 0;
+  for (std::size_t at = output.find(notice); at != std::string_view::npos;
+       at = output.find(notice, at + 1), ++drawn) {
+    EXPECT_EQ(output.substr(at, with_prompt.size()), with_prompt) << "present " << drawn + 1;
+  }
+  EXPECT_GT(drawn, 0);
+}
+
+// Ctrl+C at a terminal too small for the screen: the end-of-run prompt shows below the notice
+// and stays while its key is awaited, through a resize and a stop; after the key the last
+// screen stays.
 TEST(SmallTerminal, TheEndOfRunPromptShowsWithTheNotice) {
   PtySession session;
   ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
@@ -241,18 +266,24 @@ TEST(SmallTerminal, TheEndOfRunPromptShowsWithTheNotice) {
   ASSERT_TRUE(session.WaitForText(9, 30, texts::kChoiceEntry));
   session.Resize(20, 60);
   ExpectNotice(session, 20, 60);
-  const std::string notice = "vardeln needs 80 x 24: this terminal is 60 x 20";
-  const std::size_t mark = session.mark();
+  std::size_t mark = session.mark();
   session.Send("\x03");
-  // The prompt is drawn on the row below the notice. It is read in the bytes, not on the
-  // screen: the wait for the key that follows draws the notice alone again, at once.
-  ASSERT_TRUE(session.WaitForOutput(
-      mark, "\x1b[2J" + notice + "\r\n" + std::string(texts::kEndOfRunPrompt)));
-  EXPECT_EQ(session.TrimmedRow(1), notice);
+  ASSERT_NO_FATAL_FAILURE(ExpectPromptWithNotice(session, 20, 60, mark));
+
+  mark = session.mark();
+  session.Resize(21, 60);
+  ASSERT_NO_FATAL_FAILURE(ExpectPromptWithNotice(session, 21, 60, mark));
+
+  // A session leader's stop is discarded: the terminal is given back and taken again at once.
+  mark = session.mark();
+  session.Signal(SIGTSTP);
+  ASSERT_TRUE(session.WaitForOutput(mark, "\x1b[?7h")) << "autowrap on: given back";
+  ASSERT_NO_FATAL_FAILURE(ExpectPromptWithNotice(session, 21, 60, mark));
+
   const auto status = AnswerEndOfRunPrompt(session);
   ASSERT_TRUE(status);
   EXPECT_EQ(status->code, 0);
-  ExpectLastScreenLeft(session, 20);
+  ExpectLastScreenLeft(session, 21);
   DumpScreenOnFailure(session);
 }
 
