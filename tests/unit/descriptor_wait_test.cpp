@@ -134,12 +134,15 @@ TEST_P(DescriptorWait, ASignalEndsTheWaitWithEintr) {
   action.sa_handler = OnAlarm;  // no SA_RESTART
   struct sigaction previous = {};
   ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0);
-  const itimerval once = {{0, 0}, {0, 20'000}};
-  ASSERT_EQ(::setitimer(ITIMER_REAL, &once, nullptr), 0);
+  // Every 20 ms, not once: on a busy machine the first alarm may come before the wait starts.
+  const itimerval repeating = {{0, 20'000}, {0, 20'000}};
+  ASSERT_EQ(::setitimer(ITIMER_REAL, &repeating, nullptr), 0);
   TestPipe pipe;
   pollfd entry{pipe.fds[0], POLLIN, 0};
   const int ready = WaitForDescriptors(&entry, 1, 5000, GetParam());
   const int error = errno;
+  const itimerval off = {};
+  ::setitimer(ITIMER_REAL, &off, nullptr);
   ::sigaction(SIGALRM, &previous, nullptr);
   EXPECT_EQ(ready, -1);
   EXPECT_EQ(error, EINTR);
