@@ -112,12 +112,14 @@ fuzz:
 # BENCH_BASELINE: the commit the figures are set beside (by default the last before the console's
 # one output path); empty for this build's figures alone.
 BENCH_BASELINE ?= dc5c774
+# The figures also go into the README's block "bench" (tools/readme-figures); no to leave it.
+BENCH_README ?= yes
 bench:
 	tools/install-deps --all
 	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVARDELN_BENCH=ON \
 	  -DBUILD_TESTING=ON
 	cmake --build $(BENCH_BUILD) --parallel $(JOBS)
-	BENCH_JOBS=$(JOBS) tools/bench $(BENCH_BUILD) $(if $(BENCH_BASELINE),--baseline $(BENCH_BASELINE))
+	BENCH_JOBS=$(JOBS) BENCH_README=$(BENCH_README) tools/bench $(BENCH_BUILD) $(if $(BENCH_BASELINE),--baseline $(BENCH_BASELINE))
 
 # The sanitizer build of the program alone, for the soak.
 $(ASAN_BUILD)/vardeln: FORCE
