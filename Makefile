@@ -28,7 +28,7 @@ WERROR      ?= OFF
 CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                -DVARDELN_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 
-.PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
+.PHONY: all run test test-repeat golden test-sanitize fuzz bench soak soak-short memcheck install uninstall \
   man-lint format format-check clean deps test-clang cross-check soak-pty \
   test-numbers-long test-format-exhaustive web test-web serve-web bench-web screenshot package
 
@@ -52,6 +52,19 @@ test: | $(BUILD)/build.ninja
 	$(CONFIGURE) > /dev/null
 	cmake --build $(BUILD) --parallel $(JOBS)
 	$(CTEST) --test-dir $(BUILD)
+
+# The whole suite REPEAT times, each in a random order at twice JOBS tests at a time, one round
+# beside a CPU load on the same processors (tools/test-repeat); every round must pass.
+REPEAT ?= 20
+test-repeat: | $(BUILD)/build.ninja
+	$(CONFIGURE) > /dev/null
+	cmake --build $(BUILD) --parallel $(JOBS)
+	JOBS=$(JOBS) TEST_TIMEOUT=$(TEST_TIMEOUT) tools/test-repeat $(BUILD) $(REPEAT)
+
+# The golden record of the scripted corpus (tests/golden/) made again from this build's program,
+# for a change of the output that is meant; make test checks every run against it.
+golden: all
+	tools/corpus-golden --write $(BUILD)/vardeln
 
 # The number format against MPFR on millions of operands (about 75 s; not in CI).
 NUMBERS_PAIRS ?= 5000000
