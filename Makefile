@@ -216,7 +216,7 @@ screenshot: all web
 # Transfer size, start-up, key-to-screen and idle figures of the page in headless chromium,
 # and a batch of designs under node against the native program, each beside its target.
 bench-web: all web
-	node tests/web/bench_web.mjs $(WEB_BUILD) $(BUILD)/vardeln
+	BENCH_README=$(BENCH_README) node tests/web/bench_web.mjs $(WEB_BUILD) $(BUILD)/vardeln
 
 # Serves build-web/ on 127.0.0.1 (WEB_PORT) until interrupted.
 serve-web: web
