@@ -213,7 +213,7 @@ if (process.env.BENCH_README === 'yes') {
   const commit = run('git', ['-C', here, 'rev-parse', '--short', 'HEAD']);
   const changed = run('git', ['-C', here, 'status', '--porcelain', '--untracked-files=no']) ? ' with changes' : '';
   const system = /PRETTY_NAME="([^"]*)"/.exec(fs.readFileSync('/etc/os-release', 'utf8'))?.[1] ?? os.type();
-  const emscripten = run('emcc', ['--version']).split('\n')[0].replace(/^emcc \([^)]*\) /, '');
+  const emscripten = run('emcc', ['--version']).split('\n')[0].replace(/^emcc \([^)]*\) /, '').replace(/ \(\)$/, '');
   const block = [
     '',
     `Figures of \`make bench-web\` at commit ${commit}${changed} on ${new Date().toISOString().slice(0, 10)}:`,
