@@ -32,8 +32,7 @@ TEST(FrontBuffer, PaintsEveryCellOnceThenOnlyWhatChangedInRowOrder) {
   screen.Set(7, 3, 'b');
   screen.Set(2, 80, 'a');
   screen.Set(7, 2, 'c');
-  EXPECT_EQ(Paint(buffer, screen),
-            (std::vector<Painted>{{2, 80, 'a'}, {7, 2, 'c'}, {7, 3, 'b'}}));
+  EXPECT_EQ(Paint(buffer, screen), (std::vector<Painted>{{2, 80, 'a'}, {7, 2, 'c'}, {7, 3, 'b'}}));
   EXPECT_EQ(buffer.At(7, 3), (Cell{'b', 7}));
   // Written again with the same glyph and colour: nothing to paint.
   screen.Set(7, 3, 'b');
