@@ -204,8 +204,9 @@ web:
 	$(WEB_ENV) emcmake $(call configure,web)
 	$(WEB_ENV) $(call build,web)
 
-# The scripted corpus under node against its golden record and byte for byte against the native
-# program; then the page in headless chromium (tests/web/browser_test.mjs): ctest of the web tree.
+# The ctest of the web tree: the page's modules under node's test runner (tests/web/unit/), the
+# scripted corpus under node against its golden record, then the page in headless chromium
+# (tests/web/browser_test.mjs) against the native program's screens.
 test-web: all web
 	$(call build,release,--target native_screens)
 	$(call test,web)

@@ -1,6 +1,6 @@
 // The program's entry points for the page and for node: a run on the page's screen and
-// keys, a scripted run over standard input and output, and the key names of the page's key
-// table.
+// keys, a scripted run over standard input and output, and what the page's script asks
+// before the first run: the key names of its key table and the encoding of its events.
 #include <exception>
 #include <string>
 
@@ -12,6 +12,7 @@
 #include "frontend/stream_keyboard.h"
 #include "hosts/web/js_bridge.h"
 #include "hosts/web/key_names.h"
+#include "hosts/web/page_events.h"
 #include "hosts/web/page_host.h"
 #include "hosts/web/page_input.h"
 #include "hosts/web/page_keyboard.h"
@@ -103,5 +104,16 @@ int vardeln_run_scripted() {
 int vardeln_key_code(const char* name) {
   const auto code = vardeln::hosts::web_host::KeyCodeNamed(name);
   return code ? static_cast<int>(*code) : -1;
+}
+
+// The kind of the page's events of that name (hosts/web/page_events.h), -1 for an unknown name.
+int vardeln_event_kind(const char* name) {
+  const auto kind = vardeln::hosts::web_host::EventKindNamed(name);
+  return kind ? static_cast<int>(*kind) : -1;
+}
+
+// How many low bits of an event hold its value; its kind is above them.
+int vardeln_event_value_bits() {
+  return vardeln::hosts::web_host::kEventValueBits;
 }
 }
