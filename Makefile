@@ -12,6 +12,7 @@ BENCH_BUILD  := build-bench
 CLANG_BUILD  := build-clang
 WEB_BUILD    := build-web
 WEB_CMAKE_BUILD := build-web-cmake
+WINDOWS_BUILD := build-windows
 PACKAGE_BUILD := build-package
 
 WEB_PORT    ?= 8080
@@ -41,7 +42,7 @@ CONFIGURE := $(call configure,release,-DCMAKE_INSTALL_PREFIX="$(PREFIX)")
 .PHONY: all run test test-repeat golden test-sanitize fuzz bench soak soak-short memcheck install \
   uninstall man-lint format format-check clean deps test-clang cross-check soak-pty \
   test-numbers-long test-format-exhaustive web test-web serve-web bench-web screenshot package \
-  package-check
+  package-check windows
 
 all: $(BUILD)/vardeln
 
@@ -226,6 +227,13 @@ bench-web: all web
 serve-web: web
 	node tests/web/static_server.mjs $(WEB_BUILD) $(WEB_PORT)
 
+# vardeln.exe for x86-64 Windows 10 and later, cross-built with mingw-w64 in $(WINDOWS_BUILD)/
+# (the preset windows; README "On Windows"); tools/run-windows runs it under wine.
+windows:
+	tools/install-deps --windows
+	$(call configure,windows)
+	$(call build,windows)
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
@@ -234,6 +242,6 @@ format-check:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) \
-	  $(PACKAGE_BUILD)-* build-cross-* $(WEB_BUILD) $(WEB_CMAKE_BUILD) build-debian-*
+	  $(PACKAGE_BUILD)-* build-cross-* $(WEB_BUILD) $(WEB_CMAKE_BUILD) $(WINDOWS_BUILD) build-debian-*
 
 FORCE:
