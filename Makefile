@@ -4,7 +4,8 @@
 # preset, a label or a tool on top. A new tree (a platform, a host) is a preset there and a
 # target here that calls it.
 #
-# The folders of the trees, as the presets name them.
+# The folders of the trees, as the presets name them (cmake --preset NAME -B DIR builds one
+# elsewhere; the folders here are not settings).
 BUILD        := build
 ASAN_BUILD   := build-asan
 FUZZ_BUILD   := build-fuzz
@@ -14,6 +15,10 @@ WEB_BUILD    := build-web
 WEB_CMAKE_BUILD := build-web-cmake
 WINDOWS_BUILD := build-windows
 PACKAGE_BUILD := build-package
+
+ifneq ($(filter command line,$(origin BUILD)),)
+$(error BUILD is the preset release's folder, build/; cmake --preset release -B DIR builds elsewhere)
+endif
 
 WEB_PORT    ?= 8080
 PREFIX      ?= /usr/local
