@@ -47,7 +47,7 @@ CONFIGURE := $(call configure,release,-DCMAKE_INSTALL_PREFIX="$(PREFIX)")
 .PHONY: all run test test-repeat golden test-sanitize fuzz bench soak soak-short memcheck install \
   uninstall man-lint format format-check clean deps test-clang cross-check soak-pty \
   test-numbers-long test-format-exhaustive web test-web serve-web bench-web screenshot package \
-  package-check windows
+  package-check windows test-windows windows-package bench-windows
 
 all: $(BUILD)/vardeln
 
@@ -217,7 +217,8 @@ test-web: all web
 	$(call build,release,--target native_screens)
 	$(call test,web)
 
-# docs/browser.png: the page after the README's first worked example.
+# docs/browser.png: the page after the README's first worked example, and docs/browser-phone.png
+# the same on a phone held sideways.
 screenshot: all web
 	$(call build,release,--target native_screens)
 	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens --screenshot docs/browser.png
@@ -238,6 +239,29 @@ windows:
 	tools/install-deps --windows
 	$(call configure,windows)
 	$(call build,windows)
+
+# The Windows program's tests under wine (README "On Windows"): the unit tests built for
+# Windows, the console driver's cases (tests/windows/) with the worked examples against the
+# native program's screens, and the scripted corpus against $(BUILD)/vardeln byte for byte.
+test-windows: all windows
+	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens in_pty
+	cmake -S . -B $(WINDOWS_BUILD) -DVARDELN_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DBUILD_TESTING=ON \
+	  > /dev/null
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
+	JOBS=$(JOBS) TEST_TIMEOUT=$(TEST_TIMEOUT) tools/test-windows $(WINDOWS_BUILD) $(BUILD)
+
+# The Windows program's speed under wine beside the Linux program's, as ratios: a batch of
+# 10,000 designs, the first complete screen, a key's echo (tools/bench-windows).
+bench-windows: all windows
+	cmake --build $(BUILD) --parallel $(JOBS) --target pty_probe in_pty
+	cmake -S . -B $(WINDOWS_BUILD) -DVARDELN_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DBUILD_TESTING=ON \
+	  > /dev/null
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target console_driver
+	tools/bench-windows $(WINDOWS_BUILD) $(BUILD)
+
+# $(WINDOWS_BUILD)/package/: vardeln-VERSION-windows-x86_64.zip and vardeln-VERSION-x86_64.msi.
+windows-package: windows
+	tools/make-windows-package $(WINDOWS_BUILD)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

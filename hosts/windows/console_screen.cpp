@@ -72,6 +72,9 @@ void ConsoleScreen::ReadWindow() {
 void ConsoleScreen::Resize() {
   ReadWindow();
   drawn_ = false;
+  // A buffer made smaller moves the cursor into it: place it again.
+  shown_position_.reset();
+  shown_cursor_.reset();
 }
 
 void ConsoleScreen::Present(const console::Screen& screen, int bells, vt::PresentKind kind) {
