@@ -1,14 +1,26 @@
-# Front door of the build. CMake does the work; these targets are the commands people type.
-BUILD       ?= build
-ASAN_BUILD  ?= build-asan
-FUZZ_BUILD  ?= build-fuzz
-BENCH_BUILD ?= build-bench
-CLANG_BUILD ?= build-clang
-WEB_BUILD   ?= build-web
-WEB_CMAKE_BUILD ?= build-web-cmake
+# Front door of the build. Every build tree is a preset of CMakePresets.json (cmake
+# --list-presets): its folder, its compiler and its options are written there once. These
+# targets are the commands people type; each configures a preset, builds it and runs its ctest
+# preset, a label or a tool on top. A new tree (a platform, a host) is a preset there and a
+# target here that calls it.
+#
+# The folders of the trees, as the presets name them (cmake --preset NAME -B DIR builds one
+# elsewhere; the folders here are not settings).
+BUILD        := build
+ASAN_BUILD   := build-asan
+FUZZ_BUILD   := build-fuzz
+BENCH_BUILD  := build-bench
+CLANG_BUILD  := build-clang
+WEB_BUILD    := build-web
+WEB_CMAKE_BUILD := build-web-cmake
+WINDOWS_BUILD := build-windows
+PACKAGE_BUILD := build-package
+
+ifneq ($(filter command line,$(origin BUILD)),)
+$(error BUILD is the preset release's folder, build/; cmake --preset release -B DIR builds elsewhere)
+endif
+
 WEB_PORT    ?= 8080
-WINDOWS_BUILD ?= build-windows
-PACKAGE_BUILD ?= build-package
 PREFIX      ?= /usr/local
 DESTDIR     ?=
 FUZZ_SECONDS ?= 30
@@ -20,19 +32,22 @@ JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 # ctest runs JOBS test cases at a time and fails one that runs longer than TEST_TIMEOUT
 # seconds, so that a test that hangs fails instead of holding up the run.
 TEST_TIMEOUT ?= 300
-CTEST       := ctest --output-on-failure -j$(JOBS) --timeout $(TEST_TIMEOUT)
-GENERATOR   := -G Ninja
 # Warnings are errors in CI and for developers who ask (make test WERROR=ON); a user's plain
 # build goes on through a warning that a newer compiler adds.
 WERROR      ?= OFF
-# The install prefix is the build's: the man page and --help name it.
-CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-               -DVARDELN_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 
-.PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
-  man-lint format format-check clean deps test-clang cross-check soak-pty \
+# $(call configure,PRESET[,MORE CMAKE ARGUMENTS]): the preset with this run's settings on top.
+configure = cmake --preset $(1) -DVARDELN_WERROR=$(WERROR) $(2) > /dev/null
+# $(call build,PRESET[,MORE ARGUMENTS]) and $(call test,PRESET[,MORE CTEST ARGUMENTS]).
+build     = cmake --build --preset $(1) --parallel $(JOBS) $(2)
+test      = ctest --preset $(1) -j$(JOBS) --timeout $(TEST_TIMEOUT) $(2)
+# The install prefix is the build's: the man page and --help name it.
+CONFIGURE := $(call configure,release,-DCMAKE_INSTALL_PREFIX="$(PREFIX)")
+
+.PHONY: all run test test-repeat golden test-sanitize fuzz bench soak soak-short memcheck install \
+  uninstall man-lint format format-check clean deps test-clang cross-check soak-pty \
   test-numbers-long test-format-exhaustive web test-web serve-web bench-web screenshot package \
-  windows test-windows windows-package bench-windows
+  package-check windows test-windows windows-package bench-windows
 
 all: $(BUILD)/vardeln
 
@@ -45,87 +60,98 @@ $(BUILD)/build.ninja:
 	$(CONFIGURE)
 
 $(BUILD)/vardeln: FORCE | $(BUILD)/build.ninja
-	cmake --build $(BUILD) --parallel $(JOBS) --target vardeln
+	$(call build,release,--target vardeln)
 
 run: all
 	./$(BUILD)/vardeln
 
+# Every test of the release tree: unit (also on the portable 128-bit integer), end-to-end, the
+# layer check and the corpus against its golden record.
 test: | $(BUILD)/build.ninja
-	$(CONFIGURE) > /dev/null
-	cmake --build $(BUILD) --parallel $(JOBS)
-	$(CTEST) --test-dir $(BUILD)
+	$(CONFIGURE)
+	$(call build,release)
+	$(call test,release)
+
+# The whole suite REPEAT times, each in a random order at twice JOBS tests at a time, one round
+# beside a CPU load on the same processors (tools/test-repeat); every round must pass.
+REPEAT ?= 20
+test-repeat: | $(BUILD)/build.ninja
+	$(CONFIGURE)
+	$(call build,release)
+	JOBS=$(JOBS) TEST_TIMEOUT=$(TEST_TIMEOUT) tools/test-repeat $(BUILD) $(REPEAT)
+
+# The golden record of the scripted corpus (tests/golden/) made again from this build's program,
+# for a change of the output that is meant; make test checks every run against it.
+golden: all
+	tools/corpus-golden --write $(BUILD)/vardeln
 
 # The number format against MPFR on millions of operands (about 75 s; not in CI).
 NUMBERS_PAIRS ?= 5000000
 NUMBERS_STEPS ?= 200000
 test-numbers-long: | $(BUILD)/build.ninja
-	cmake --build $(BUILD) --parallel $(JOBS) --target numbers_long
+	$(call build,release,--target numbers_long)
 	./$(BUILD)/tests/numbers_long $(NUMBERS_PAIRS) $(NUMBERS_STEPS)
 
 # The number form over every finite single against the exact decimal reference, on
 # EXHAUSTIVE_THREADS threads (about 10 minutes on 4; not in CI).
 EXHAUSTIVE_THREADS ?= $(JOBS)
 test-format-exhaustive: | $(BUILD)/build.ninja
-	cmake --build $(BUILD) --parallel $(JOBS) --target number_format_exhaustive
+	$(call build,release,--target number_format_exhaustive)
 	./$(BUILD)/tests/number_format_exhaustive $(EXHAUSTIVE_THREADS)
 
-# Unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer (the
+# preset sanitize; its test preset sets the sanitizers' options).
 test-sanitize:
 	tools/install-deps --all
-	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVARDELN_SANITIZE=ON \
-	  -DVARDELN_WERROR=$(WERROR)
-	cmake --build $(ASAN_BUILD) --parallel $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  $(CTEST) --test-dir $(ASAN_BUILD)
+	$(call configure,sanitize)
+	$(call build,sanitize)
+	$(call test,sanitize)
 
-# Every test built with clang++, then the scripted corpus through the GCC and the clang
-# program, compared byte for byte.
+# Every test built with clang++, the scripted corpus through the clang program against its
+# golden record and byte for byte against the GCC program.
 test-clang: all
 	tools/install-deps --all
-	cmake -S . -B $(CLANG_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELN_WERROR=$(WERROR)
-	cmake --build $(CLANG_BUILD) --parallel $(JOBS)
-	$(CTEST) --test-dir $(CLANG_BUILD)
-	tools/compare-runs --keep $(CLANG_BUILD)/compare-failures $(BUILD)/vardeln $(CLANG_BUILD)/vardeln
+	$(call configure,clang)
+	$(call build,clang)
+	$(call test,clang)
 
 # The program and the unit tests cross-built for each CPU of cmake/cross-targets.txt (ARCH:
-# aarch64 armhf i686 s390x, or some of them), the unit tests run under qemu on the targets of
-# CROSS_UNIT_TESTS, then the scripted corpus through the native and each cross program, compared
-# byte for byte (tools/cross-check). The end-to-end tests (the program in a pseudo-terminal,
-# read through libvterm) run on the native build only.
+# aarch64 armhf i686 s390x, or some of them; the presets cross-TARGET), the unit tests run
+# under qemu on the targets of CROSS_UNIT_TESTS, then the scripted corpus through each cross
+# program against its golden record (tools/cross-check). The end-to-end tests (the program in
+# a pseudo-terminal, read through libvterm) run on the native build only.
 ARCH ?= aarch64 armhf i686 s390x
 CROSS_UNIT_TESTS ?= $(ARCH)
-cross-check: all
+cross-check:
 	tools/install-deps --cross
 	set -e; for target in $(ARCH); do \
 	  unit=--no-unit-tests; \
 	  case " $(CROSS_UNIT_TESTS) " in *" $$target "*) unit= ;; esac; \
-	  JOBS=$(JOBS) WERROR=$(WERROR) tools/cross-check $$unit $$target $(BUILD)/vardeln; \
+	  JOBS=$(JOBS) WERROR=$(WERROR) tools/cross-check $$unit $$target; \
 	done
 
 # Every libFuzzer target for FUZZ_SECONDS seconds each, under ASan and UBSan.
 fuzz:
 	tools/install-deps --all
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVARDELN_FUZZ=ON -DVARDELN_SANITIZE=ON -DBUILD_TESTING=ON
-	cmake --build $(FUZZ_BUILD) --parallel $(JOBS)
+	$(call configure,fuzz)
+	$(call build,fuzz)
 	tools/run-fuzzers $(FUZZ_BUILD)/tests $(FUZZ_SECONDS)
 
 # BENCH_BASELINE: the commit the figures are set beside (by default the last before the console's
 # one output path); empty for this build's figures alone.
 BENCH_BASELINE ?= dc5c774
+# The figures also go into the README's block "bench" (tools/readme-figures); no to leave it.
+BENCH_README ?= yes
 bench:
 	tools/install-deps --all
-	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVARDELN_BENCH=ON \
-	  -DBUILD_TESTING=ON
-	cmake --build $(BENCH_BUILD) --parallel $(JOBS)
-	BENCH_JOBS=$(JOBS) tools/bench $(BENCH_BUILD) $(if $(BENCH_BASELINE),--baseline $(BENCH_BASELINE))
+	$(call configure,bench)
+	$(call build,bench)
+	BENCH_JOBS=$(JOBS) BENCH_README=$(BENCH_README) tools/bench $(BENCH_BUILD) $(if $(BENCH_BASELINE),--baseline $(BENCH_BASELINE))
 
 # The sanitizer build of the program alone, for the soak.
 $(ASAN_BUILD)/vardeln: FORCE
-	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVARDELN_SANITIZE=ON \
-	  -DVARDELN_WERROR=$(WERROR)
-	cmake --build $(ASAN_BUILD) --parallel $(JOBS) --target vardeln
+	$(call configure,sanitize)
+	$(call build,sanitize,--target vardeln)
 
 # The whole program on random standard input under ASan and UBSan, SOAK_RUNS runs from stream
 # SOAK_FIRST; soak-short is the few that CI runs.
@@ -138,7 +164,7 @@ soak-short: $(ASAN_BUILD)/vardeln
 # Random typing, pastes and resizes at the sanitizer build in a pseudo-terminal, SOAK_PTY_RUNS
 # runs from SOAK_FIRST; CI runs a short one.
 soak-pty: $(ASAN_BUILD)/vardeln
-	cmake --build $(ASAN_BUILD) --parallel $(JOBS) --target pty_soak
+	$(call build,sanitize,--target pty_soak)
 	tools/soak-pty $(ASAN_BUILD) $(SOAK_PTY_RUNS) $(SOAK_FIRST)
 
 # The scripted roads under valgrind's memcheck: no errors, no leaks.
@@ -149,8 +175,8 @@ memcheck: all
 # name PREFIX) and the guide with the licence. The files it installed are listed in
 # $(BUILD)/install_manifest.txt, which uninstall reads.
 install: | $(BUILD)/build.ninja
-	$(CONFIGURE) > /dev/null
-	cmake --build $(BUILD) --parallel $(JOBS) --target vardeln
+	$(CONFIGURE)
+	$(call build,release,--target vardeln)
 	tools/install-tree install "$(BUILD)" "$(DESTDIR)"
 
 # Removes what install put there, and the folders it leaves empty (the doc folder, and any it
@@ -158,71 +184,61 @@ install: | $(BUILD)/build.ninja
 uninstall:
 	tools/install-tree uninstall "$(BUILD)" "$(DESTDIR)"
 
-# The Debian package vardeln_VERSION_ARCH.deb in $(PACKAGE_BUILD), for this machine's
-# architecture; with PACKAGE_ARCH=aarch64 (or armhf ...) for that cross target.
+# The Debian package vardeln_VERSION_ARCH.deb in $(PACKAGE_BUILD) (the preset package), for
+# this machine's architecture; with PACKAGE_ARCH=aarch64 (or armhf ...) for that cross target.
+# Every time stamp in it is the commit's (SOURCE_DATE_EPOCH); package-check builds it twice and
+# compares the bytes.
 package:
 	tools/install-deps --package
 	tools/make-package $(PACKAGE_BUILD)$(if $(PACKAGE_ARCH),-$(PACKAGE_ARCH) $(PACKAGE_ARCH))
 
+package-check:
+	tools/install-deps --package
+	tools/check-reproducible $(PACKAGE_BUILD)
+
 # The man page through mandoc's checker: not even a style message.
 man-lint: | $(BUILD)/build.ninja
-	$(CONFIGURE) > /dev/null
+	$(CONFIGURE)
 	mandoc -Tlint $(BUILD)/man/vardeln.1
 
-# The browser program: build-web/ holds static files only (README "In a browser"). The
-# emscripten build is a CMake configure of its own; its node scripts find acorn, which
-# Debian's emscripten lacks, in the project's node_modules.
+# The browser program: build-web/ holds static files only (README "In a browser"), staged by the
+# web preset's web_site target. The emscripten build is a preset configured through emcmake;
+# its node scripts find acorn, which Debian's emscripten lacks, in the project's node_modules.
 WEB_ENV := NODE_PATH=$(CURDIR)/node_modules
-XTERM   := node_modules/@xterm/xterm
 web:
 	tools/install-deps --web
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_BUILD) $(GENERATOR) -DVARDELN_WEB=ON \
-	  -DCMAKE_BUILD_TYPE=Release -DVARDELN_WERROR=$(WERROR) > /dev/null
-	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) --parallel $(JOBS)
-	rm -rf $(WEB_BUILD) && mkdir -p $(WEB_BUILD)/xterm
-	cp $(WEB_CMAKE_BUILD)/hosts/web/vardeln.js $(WEB_CMAKE_BUILD)/hosts/web/vardeln.wasm $(WEB_BUILD)/
-	cp hosts/web/node_entry.js $(WEB_BUILD)/vardeln-node.js
-	cp hosts/web/page/index.html hosts/web/page/*.js hosts/web/page/*.css \
-	  hosts/web/page/manifest.webmanifest hosts/web/page/icon.svg $(WEB_BUILD)/
-	rsvg-convert -w 192 -h 192 hosts/web/page/icon.svg -o $(WEB_BUILD)/icon-192.png
-	rsvg-convert -w 512 -h 512 hosts/web/page/icon.svg -o $(WEB_BUILD)/icon-512.png
-	sed '/^\/\/# sourceMappingURL=/d' $(XTERM)/lib/xterm.mjs > $(WEB_BUILD)/xterm/xterm.js
-	cp $(XTERM)/css/xterm.css $(WEB_BUILD)/xterm/
-	cp $(XTERM)/LICENSE $(WEB_BUILD)/xterm/LICENSE.txt
-	node hosts/web/build_page.mjs $(WEB_BUILD)
+	$(WEB_ENV) emcmake $(call configure,web)
+	$(WEB_ENV) $(call build,web)
 
-# The page's modules under node's test runner (tests/web/unit/); the scripted corpus through
-# the native program and under node, byte for byte; then the page in headless chromium
-# (tests/web/browser_test.mjs).
+# The ctest of the web tree: the page's modules under node's test runner (tests/web/unit/), the
+# scripted corpus under node against its golden record, then the page in headless chromium
+# (tests/web/browser_test.mjs) against the native program's screens.
 test-web: all web
-	node --test tests/web/unit/
-	tools/compare-runs --keep $(WEB_BUILD)-compare-failures $(BUILD)/vardeln \
-	  "node $(WEB_BUILD)/vardeln-node.js"
-	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
-	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens
+	$(call build,release,--target native_screens)
+	$(call test,web)
 
 # docs/browser.png: the page after the README's first worked example, and docs/browser-phone.png
 # the same on a phone held sideways.
 screenshot: all web
-	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
+	$(call build,release,--target native_screens)
 	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens --screenshot docs/browser.png
 
 # Transfer size, start-up, key-to-screen and idle figures of the page in headless chromium,
-# and a batch of designs under node against the native program, each beside its target.
+# and a batch of designs under node against the native program, each beside its target; into
+# the README's block "bench-web" too (BENCH_README).
 bench-web: all web
-	node tests/web/bench_web.mjs $(WEB_BUILD) $(BUILD)/vardeln
+	BENCH_README=$(BENCH_README) node tests/web/bench_web.mjs $(WEB_BUILD) $(BUILD)/vardeln
 
 # Serves build-web/ on 127.0.0.1 (WEB_PORT) until interrupted.
 serve-web: web
 	node tests/web/static_server.mjs $(WEB_BUILD) $(WEB_PORT)
 
 # vardeln.exe for x86-64 Windows 10 and later, cross-built with mingw-w64 in $(WINDOWS_BUILD)/
-# (README "On Windows"); tools/run-windows runs it under wine.
+# (the preset windows; README "On Windows"); tools/run-windows runs it under wine.
 windows:
 	tools/install-deps --windows
-	cmake -S . -B $(WINDOWS_BUILD) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-mingw.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DVARDELN_WERROR=$(WERROR) > /dev/null
-	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target vardeln
+	$(call configure,windows)
+	$(call build,windows)
 
 # The Windows program's tests under wine (README "On Windows"): the unit tests built for
 # Windows, the console driver's cases (tests/windows/) with the worked examples against the
@@ -255,6 +271,6 @@ format-check:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) \
-	  build-cross-* $(WEB_BUILD) $(WEB_CMAKE_BUILD) $(WINDOWS_BUILD)
+	  $(PACKAGE_BUILD)-* build-cross-* $(WEB_BUILD) $(WEB_CMAKE_BUILD) $(WINDOWS_BUILD) build-debian-*
 
 FORCE:

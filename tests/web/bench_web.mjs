@@ -1,5 +1,7 @@
 // The browser program's figures, each beside its target (make bench-web). Nothing here
-// asserts a time: a missed target is shown, not failed.
+// asserts a time: a missed target is shown, not failed. With BENCH_README=yes in the
+// environment (make bench-web's default) the figures also go into the README's generated block
+// "bench-web" (tools/readme-figures), with the versions they were measured with.
 //
 //   node tests/web/bench_web.mjs BUILD_WEB NATIVE_PROGRAM
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -24,14 +26,18 @@ const IDLE_AFTER_SECONDS = 15;
 const IDLE_SECONDS = 10;
 const DESIGNS = 10000;
 
+// The README's rows, one a figure.
+const rows = [];
 function figure(name, value, unit, op, target, note = '') {
   const met = op === '<=' ? value <= target : value < target;
   const shown = typeof value === 'number' ? value.toFixed(value >= 100 ? 0 : 1) : value;
   console.log(`  ${name.padEnd(40)} ${String(shown).padStart(10)} ${unit.padEnd(6)} ` +
     `target ${op} ${String(target).padEnd(6)} ${met ? 'met' : 'MISSED'} ${note}`);
+  rows.push(`| ${name} | ${shown} ${unit} | ${op} ${target}, ${met ? 'met' : 'MISSED'} | ${note} |`);
 }
 function info(name, value, unit, note = '') {
   console.log(`  ${name.padEnd(40)} ${String(value).padStart(10)} ${unit.padEnd(6)} ${note}`);
+  rows.push(`| ${name.trim()} | ${value} ${unit} | | ${note} |`);
 }
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const quantile = (values, q) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) * q)];
@@ -111,6 +117,7 @@ console.log('make bench-web: the browser program');
 // keeps besides (icons, manifest, licence), fetched after the page's load event.
 const { server, url, requests } = await serve(root);
 const { browser, close } = await launchBrowser();
+const browserVersion = await browser.version();
 {
   const page = await browser.newPage();
   const loaded = [];
@@ -245,4 +252,35 @@ server.close();
   info(`${DESIGNS} designs, native (fastest of 3)`, nativeMs.toFixed(0), 'ms');
   info(`${DESIGNS} designs, node (fastest of 3)`, nodeMs.toFixed(0), 'ms');
   info('node against native', (nodeMs / nativeMs).toFixed(2), 'x');
+}
+
+if (process.env.BENCH_README === 'yes') {
+  const run = (command, args) => {
+    try {
+      return execFileSync(command, args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
+    } catch {
+      return '';
+    }
+  };
+  const here = path.dirname(new URL(import.meta.url).pathname);
+  const commit = run('git', ['-C', here, 'rev-parse', '--short', 'HEAD']);
+  const changed = run('git', ['-C', here, 'status', '--porcelain', '--untracked-files=no']) ? ' with changes' : '';
+  const system = /PRETTY_NAME="([^"]*)"/.exec(fs.readFileSync('/etc/os-release', 'utf8'))?.[1] ?? os.type();
+  const emscripten = run('emcc', ['--version']).split('\n')[0].replace(/^emcc \([^)]*\) /, '').replace(/ \(\)$/, '');
+  const block = [
+    '',
+    `Figures of \`make bench-web\` at commit ${commit}${changed} on ${new Date().toISOString().slice(0, 10)}:`,
+    `${os.cpus()[0]?.model ?? 'unknown processor'}, ${os.cpus().length} CPUs; ${system};`,
+    `${browserVersion.replace('/', ' ')} headless, node ${process.version}, emscripten ${emscripten || 'unknown'}.`,
+    '',
+    '| Figure | Measured | Target | Note |',
+    '|---|---|---|---|',
+    ...rows,
+    '',
+  ].join('\n');
+  const file = path.join(os.tmpdir(), `vardeln-bench-web-${process.pid}.md`);
+  fs.writeFileSync(file, block);
+  execFileSync(path.join(here, '..', '..', 'tools', 'readme-figures'), ['bench-web', file],
+    { stdio: 'inherit' });
+  fs.rmSync(file);
 }
