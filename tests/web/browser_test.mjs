@@ -1,21 +1,46 @@
-// The page in headless chromium, typed at with real key events (page.keyboard):
+// The page in each browser engine (tests/web/browser.mjs), typed at with real key events
+// (page.keyboard):
 //
-//   node tests/web/browser_test.mjs BUILD_WEB NATIVE_SCREENS [--screenshot FILE]
+//   node tests/web/browser_test.mjs BUILD_WEB NATIVE_SCREENS [--engines LIST] [--screenshot FILE]
 //
 // BUILD_WEB is served on 127.0.0.1 by the test's own static server; NATIVE_SCREENS is
 // tests/web/native_screens.cpp built, the native program's screens for the same roads.
-// With --screenshot, only the README's first worked example is typed and the page is saved.
+// LIST is a comma-separated list of engines (all of them unless given). With --screenshot,
+// only the README's first worked example is typed in the first engine listed (chromium
+// unless given) and the page is saved.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launchBrowser } from './browser.mjs';
+import { ENGINES, launchBrowser } from './browser.mjs';
 import { serve } from './static_server.mjs';
 
-const [root, nativeScreens, option, screenshotFile] = process.argv.slice(2);
-if (!root || !nativeScreens) {
-  console.error('usage: node tests/web/browser_test.mjs BUILD_WEB NATIVE_SCREENS [--screenshot FILE]');
+const usage = 'usage: node tests/web/browser_test.mjs BUILD_WEB NATIVE_SCREENS [--engines LIST] [--screenshot FILE]';
+const [root, nativeScreens, ...options] = process.argv.slice(2);
+let engines = null;
+let screenshotFile = null;
+let understood = true;
+for (let i = 0; i < options.length; i += 2) {
+  if (options[i] === '--engines' && options[i + 1]) engines = options[i + 1].split(',').filter(Boolean);
+  else if (options[i] === '--screenshot' && options[i + 1]) screenshotFile = options[i + 1];
+  else understood = false;
+}
+if (!understood || !root || !nativeScreens || (engines && engines.some((e) => !ENGINES.includes(e)))) {
+  console.error(usage);
+  console.error(`the engines: ${ENGINES.join(', ')}`);
   process.exit(2);
 }
+engines ||= screenshotFile ? ['chromium'] : ENGINES;
+
+// What an engine cannot do through its driver: the cases it skips, each with the reason.
+const SKIPPED = {
+  firefox: {
+    'pasted text is typed ahead': 'Firefox ignores the data of a synthetic paste event (the clipboardData of a ClipboardEvent made by a script reads empty)',
+    'the pause: Ctrl+NumLock pauses too': "WebDriver's key table (which BiDi's input actions use) has no NumLock",
+  },
+  webkit: {
+    'the pause: Ctrl+NumLock pauses too': "WebDriver's key table has no NumLock",
+  },
+};
 
 // The README's worked examples: each entry typed and followed by Enter.
 const PERFORATED = ['', '', '500', '1', '.25', '.1875', '1', '1', '90'];
@@ -38,10 +63,12 @@ class Check {
   }
 }
 
-const { server, url, requests } = await serve(root);
-const { browser, close } = await launchBrowser();
-const pageRequests = [];
-const consoleErrors = [];
+// The engine the cases run in, and the test's server for it: set for each engine below.
+let engine = null;
+let browser = null;
+let url = null;
+let pageRequests = [];
+let consoleErrors = [];
 
 // `watched`: the page's requests and console errors count for the last check.
 async function openPage({ watched = true } = {}) {
@@ -269,9 +296,15 @@ const cases = {
     await typeEntries(page, ['', '']);
     await press(page, 'Pause', 'Insert', 'x', '7');
     check.equal(await entryText(page, 2), '7 ', 'Insert and x consumed, 7 typed');
+    await page.close();
+  },
+
+  async 'the pause: Ctrl+NumLock pauses too'(check) {
+    const page = await openPage();
+    await typeEntries(page, ['', '']);
     await chord(page, 'Control', 'NumLock');
     await press(page, 'y', '5');
-    check.equal(await entryText(page, 3), '75 ', 'Ctrl+NumLock pauses too');
+    check.equal(await entryText(page, 2), '5 ', 'y consumed, 5 typed');
     await page.close();
   },
 
@@ -365,15 +398,17 @@ const cases = {
   },
 };
 
-let failed = 0;
-if (option === '--screenshot') {
-  const page = await openPage();
-  await page.setViewport({ width: 1280, height: 640 });
-  await typeEntries(page, PERFORATED);
-  await page.screenshot({ path: screenshotFile });
-  console.log(`browser: ${screenshotFile}`);
-} else {
+// Runs every case in the engine (but those it skips); the counts of passed, failed, skipped.
+async function runCases() {
+  const counts = { passed: 0, failed: 0, skipped: 0 };
+  const skipped = SKIPPED[engine] || {};
+  const label = engine.padEnd(8);
   for (const [name, run] of Object.entries(cases)) {
+    if (name in skipped) {
+      counts.skipped++;
+      console.log(`skip ${label} ${name}: ${skipped[name]}`);
+      continue;
+    }
     const check = new Check(name);
     try {
       await run(check);
@@ -381,29 +416,63 @@ if (option === '--screenshot') {
       check.failures.push(`threw ${error.stack || error}`);
     }
     if (check.failures.length === 0) {
-      console.log(`ok   ${name}`);
+      counts.passed++;
+      console.log(`ok   ${label} ${name}`);
     } else {
-      failed++;
-      console.log(`FAIL ${name}`);
+      counts.failed++;
+      console.log(`FAIL ${label} ${name}`);
       for (const failure of check.failures) console.log(`     ${failure}`);
     }
   }
-  // Every request went to the test's server, for a file of BUILD_WEB; the console was clean.
-  const elsewhere = pageRequests.filter((r) => !r.startsWith(url) && !r.startsWith('data:'));
-  const missing = requests.filter((p) => !fs.existsSync(path.join(root, p === '/' ? 'index.html' : p)));
-  const network = new Check('requests and console');
-  network.equal(elsewhere, [], 'requests elsewhere than 127.0.0.1');
-  network.equal(missing, [], 'requests for files that build-web/ lacks');
-  network.equal(consoleErrors, [], 'console errors');
-  if (network.failures.length) {
-    failed++;
-    console.log('FAIL requests and console');
-    for (const failure of network.failures) console.log(`     ${failure}`);
-  } else {
-    console.log(`ok   requests and console (${requests.length} requests, all files of ${root})`);
+  return counts;
+}
+
+const total = { passed: 0, failed: 0, skipped: 0 };
+for (const name of screenshotFile ? engines.slice(0, 1) : engines) {
+  engine = name;
+  pageRequests = [];
+  consoleErrors = [];
+  const started = Date.now();
+  const launched = await launchBrowser(engine);
+  browser = launched.browser;
+  const served = await serve(root, 0, launched.preload);
+  url = served.url;
+  const { requests } = served;
+  try {
+    if (screenshotFile) {
+      const page = await openPage();
+      await page.setViewport({ width: 1280, height: 640 });
+      await typeEntries(page, PERFORATED);
+      await page.screenshot({ path: screenshotFile });
+      console.log(`browser: ${screenshotFile} (${engine})`);
+      continue;
+    }
+    const counts = await runCases();
+    // Every request went to the test's server, for a file of BUILD_WEB; the console was clean.
+    const own = requests.filter((p) => !launched.preload || p !== launched.preload.path);
+    const elsewhere = pageRequests.filter((r) => !r.startsWith(url) && !r.startsWith('data:'));
+    const missing = own.filter((p) => !fs.existsSync(path.join(root, p === '/' ? 'index.html' : p)));
+    const network = new Check('requests and console');
+    network.equal(elsewhere, [], 'requests elsewhere than 127.0.0.1');
+    network.equal(missing, [], 'requests for files that build-web/ lacks');
+    network.equal(consoleErrors, [], 'console errors');
+    if (network.failures.length) {
+      counts.failed++;
+      console.log(`FAIL ${engine.padEnd(8)} requests and console`);
+      for (const failure of network.failures) console.log(`     ${failure}`);
+    } else {
+      counts.passed++;
+      console.log(`ok   ${engine.padEnd(8)} requests and console (${own.length} requests, all files of ${root})`);
+    }
+    console.log(`browser: ${engine} (${await browser.version()}): ${counts.passed} passed, ` +
+      `${counts.failed} failed, ${counts.skipped} skipped in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+    for (const key of Object.keys(total)) total[key] += counts[key];
+  } finally {
+    await launched.close();
+    served.server.close();
   }
 }
-await close();
-server.close();
-console.log(failed === 0 ? 'browser: all cases passed' : `browser: ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+if (!screenshotFile) {
+  console.log(`browser: ${total.passed} passed, ${total.failed} failed, ${total.skipped} skipped`);
+}
+process.exit(total.failed === 0 ? 0 : 1);

@@ -18,13 +18,23 @@ const TYPES = {
 };
 
 // Starts serving `root`; resolves to { server, url, requests } once listening. `requests`
-// collects the path of every request, in order.
-export function serve(root, port = 0) {
+// collects the path of every request, in order. With `preload` ({ path, script }), a test's
+// own: every HTML page gets a script from `path` before its first script, and `path` answers
+// with what `script()` returns (tests/web/webdriver.mjs: the console hook of a browser whose
+// driver has no console log).
+export function serve(root, port = 0, preload = null) {
   const base = path.resolve(root);
   const requests = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     requests.push(url.pathname);
+    if (preload && url.pathname === preload.path) {
+      const script = Buffer.from(preload.script(), 'utf8');
+      response.writeHead(200, { 'Content-Type': TYPES['.js'], 'Content-Length': script.length,
+        'Cache-Control': 'no-store' });
+      response.end(request.method === 'HEAD' ? undefined : script);
+      return;
+    }
     let file = path.normalize(path.join(base, decodeURIComponent(url.pathname)));
     if (file !== base && !file.startsWith(base + path.sep)) {
       response.writeHead(403).end();
@@ -37,6 +47,11 @@ export function serve(root, port = 0) {
         return;
       }
       const type = TYPES[path.extname(file)] || 'application/octet-stream';
+      if (preload && path.extname(file) === '.html') {
+        const html = data.toString('utf8');
+        const at = html.includes('<script') ? html.indexOf('<script') : html.indexOf('</head>');
+        data = Buffer.from(`${html.slice(0, at)}<script src="${preload.path}"></script>\n${html.slice(at)}`, 'utf8');
+      }
       response.writeHead(200, { 'Content-Type': type, 'Content-Length': data.length,
         'Cache-Control': 'no-cache' });
       response.end(request.method === 'HEAD' ? undefined : data);

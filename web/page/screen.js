@@ -148,26 +148,31 @@ export class Screen {
     this.terminal.focus();
   }
 
-  // The largest font size at which the whole screen fits the container.
+  // The largest font size at which the whole screen fits the container. The cells do not
+  // grow in proportion to the font everywhere (WebKit gives them whole pixels), so a size
+  // is kept only once the screen was measured to fit at it.
   fit() {
     const box = this.room();
     // The emulator's own padding and outline (style.css) around the cells.
     const available = { width: box.width - FRAME, height: box.height - FRAME };
     const screen = this.terminal.element.querySelector('.xterm-screen');
     if (!screen || available.width <= 0 || available.height <= 0) return;
-    let size = this.terminal.options.fontSize;
-    for (let pass = 0; pass < 4; pass++) {
+    const before = this.terminal.options.fontSize;
+    let size = before;
+    let fitting = SMALLEST_FONT;
+    for (let pass = 0; pass < 6; pass++) {
       const shown = screen.getBoundingClientRect();
       if (shown.width <= 0 || shown.height <= 0) return;
       const scale = Math.min(available.width / shown.width, available.height / shown.height);
       const next = Math.max(SMALLEST_FONT, Math.floor(size * scale * 10) / 10);
       const fits = scale >= 1;
-      if (fits && next - size < 0.5) return;
-      if (next === size) return;
+      if (fits) fitting = Math.max(fitting, size);
+      if ((fits && next - size < 0.5) || next === size) break;
       size = next;
       this.terminal.options.fontSize = size;
     }
-    this.placeCursor();
+    if (size > fitting) this.terminal.options.fontSize = fitting;
+    if (this.terminal.options.fontSize !== before) this.placeCursor();
   }
 
   // Each row's cells' colours, as tests/web/native_screens.cpp gives the native program's:
