@@ -211,6 +211,33 @@ const cases = {
     await page.close();
   },
 
+  async 'Shift+Tab is the line editor\'s, also where it comes as an unidentified key'(check) {
+    const page = await openPage();
+    await typeEntries(page, ['', '']);
+    await page.keyboard.type('44');
+    const before = await screenText(page);
+    await page.evaluate(() => {
+      window.bells = 0;
+      new MutationObserver(() => {
+        if (document.getElementById('screen').classList.contains('bell')) window.bells++;
+      }).observe(document.getElementById('screen'), { attributes: true });
+    });
+    const inScreen = () => page.evaluate(() => document.getElementById('screen').contains(document.activeElement));
+    await chord(page, 'Shift', 'Tab');
+    await page.waitForFunction(() => window.bells === 1, { timeout: 2000 }).catch(() => {});
+    check.equal(await page.evaluate(() => window.bells), 1, 'Shift+Tab sounds the bell');
+    check.true(await inScreen(), 'the screen keeps the focus');
+    // As WebKitGTK sends it: key "Unidentified", code Tab.
+    await page.evaluate(() => document.activeElement.dispatchEvent(new KeyboardEvent('keydown',
+      { key: 'Unidentified', code: 'Tab', shiftKey: true, bubbles: true, cancelable: true })));
+    await settle(page);
+    await page.waitForFunction(() => window.bells === 2, { timeout: 2000 }).catch(() => {});
+    check.equal(await page.evaluate(() => window.bells), 2, 'an unidentified key on Tab is Shift+Tab');
+    check.true(await inScreen(), 'the screen still has the focus');
+    check.equal(await screenText(page), before, 'the entry is as it was');
+    await page.close();
+  },
+
   async 'pasted text is typed ahead'(check) {
     const page = await openPage();
     await typeEntries(page, ['', '']);
@@ -362,7 +389,7 @@ const cases = {
       delete globalThis.WebAssembly;
     });
     await page.goto(url);
-    await page.waitForFunction(() => document.getElementById('message').textContent.includes('WebAssembly'));
+    await page.waitForFunction(() => document.getElementById('message').textContent.includes('needs a browser with WebAssembly'));
     const message = await page.$eval('#message', (e) => ({ text: e.textContent, shown: !e.hidden }));
     check.true(message.shown && /needs a browser with WebAssembly/.test(message.text), message.text);
     await page.close();

@@ -64,7 +64,8 @@ function singleCharacter(key) {
 }
 
 export function translateKey(e) {
-  const key = e.key;
+  // WebKitGTK reports Shift+Tab as an unidentified key; its physical key says which.
+  const key = e.key === 'Unidentified' && e.code === 'Tab' ? 'Tab' : e.key;
   const ctrl = e.ctrlKey;
   const alt = e.altKey;
   if (e.metaKey) return null;
