@@ -186,12 +186,13 @@ web:
 	cp $(XTERM)/LICENSE $(WEB_BUILD)/xterm/LICENSE.txt
 
 # The scripted corpus through the native program and under node, byte for byte; then the
-# page in headless chromium (tests/web/browser_test.mjs).
+# page in each browser engine of WEB_ENGINES (tests/web/browser_test.mjs).
+WEB_ENGINES ?= chromium,firefox,webkit
 test-web: all web
 	tools/compare-runs --keep $(WEB_BUILD)-compare-failures $(BUILD)/vardeln \
 	  "node $(WEB_BUILD)/vardeln-node.js"
 	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
-	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens
+	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens --engines $(WEB_ENGINES)
 
 # docs/browser.png: the page after the README's first worked example.
 screenshot: all web

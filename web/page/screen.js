@@ -65,6 +65,8 @@ export class Screen {
       drawBoldTextInBrightColors: false,
     });
     this.terminal.open(container);
+    // The emulator's own name for its input says nothing of the program it types to.
+    this.terminal.textarea.setAttribute('aria-label', 'Keyboard input to vardeln');
     // The line editor's keys are the page's business (keys.js), not the emulator's.
     this.terminal.attachCustomKeyEventHandler(() => false);
     // The program's cursor: shown or hidden (DECTCEM) and its shape (DECSCUSR), drawn by
