@@ -47,7 +47,7 @@ function findExecutable(variable, names) {
 }
 
 async function launchChromium() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vardeln-chromium-'));
+  const profile = temporaryFolder('vardeln-chromium-');
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--disable-default-apps', '--disable-extensions', '--no-default-browser-check',
@@ -60,20 +60,26 @@ async function launchChromium() {
     headless: true,
     args,
     defaultViewport: VIEWPORT,
+    // Its temporary files in the profile too, so that they go with it.
+    env: { ...process.env, TMPDIR: profile },
   });
+  track(browser.process());
   const close = async () => {
     await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    removeFolder(profile);
   };
   return { browser, close, preload: null };
 }
 
-// puppeteer makes the profile (with the preferences its BiDi session needs) and removes it.
+// puppeteer writes the preferences its BiDi session needs into the profile.
 async function launchFirefox() {
+  const profile = temporaryFolder('vardeln-firefox-');
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath: findExecutable('VARDELN_FIREFOX', ['firefox-esr', 'firefox']),
     headless: true,
+    userDataDir: profile,
+    env: { ...process.env, TMPDIR: profile },
     defaultViewport: VIEWPORT,
     extraPrefsFirefox: {
       // No requests of the browser's own (updates, telemetry, captive portal checks).
@@ -84,15 +90,46 @@ async function launchFirefox() {
       'browser.safebrowsing.phishing.enabled': false,
     },
   });
-  return { browser, close: () => browser.close(), preload: null };
+  track(browser.process());
+  const close = async () => {
+    await browser.close();
+    removeFolder(profile);
+  };
+  return { browser, close, preload: null };
 }
 
 // A child process in a process group of its own (it and what it starts stop together),
-// stopped at node's exit if still running.
+// stopped at node's exit if still running; the launches' folders go then too.
 const running = new Set();
+const folders = new Set();
 process.on('exit', () => {
   for (const child of running) stopGroup(child, 'SIGKILL');
+  for (const folder of folders) {
+    try {
+      fs.rmSync(folder, { recursive: true, force: true, maxRetries: 5, retryDelay: 20 });
+    } catch {
+      // A listener that throws here would keep the others from running.
+    }
+  }
 });
+
+// A browser that puppeteer started (in a process group of its own), stopped with the rest.
+function track(child) {
+  if (!child || child.exitCode !== null) return;
+  running.add(child);
+  child.once('exit', () => running.delete(child));
+}
+
+function temporaryFolder(prefix) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  folders.add(folder);
+  return folder;
+}
+
+function removeFolder(folder) {
+  fs.rmSync(folder, { recursive: true, force: true });
+  folders.delete(folder);
+}
 for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
   process.once(signal, () => process.exit(128 + os.constants.signals[signal]));
 }
@@ -180,14 +217,14 @@ function freePort() {
 }
 
 async function launchWebKit() {
-  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'vardeln-webkit-'));
+  const directory = temporaryFolder('vardeln-webkit-');
   let x = null;
   let driver = null;
   const close = async (browser) => {
     if (browser) await browser.close().catch(() => {});
     if (driver) await stop(driver);
     if (x) await stop(x.server);
-    fs.rmSync(directory, { recursive: true, force: true });
+    removeFolder(directory);
   };
   try {
     x = await startX(directory);
