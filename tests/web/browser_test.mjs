@@ -163,6 +163,8 @@ const cases = {
     // Colour 2 on 0 is the PC's green on black.
     const green = await page.$eval('.xterm-rows .xterm-fg-2', (e) => getComputedStyle(e).color);
     check.equal(green, 'rgb(0, 170, 0)', 'the PC green');
+    check.equal(await page.$eval('.xterm-viewport', (e) => e.offsetWidth - e.clientWidth), 0,
+      'no scroll bar beside the screen');
     await page.close();
   },
 
@@ -238,6 +240,7 @@ const cases = {
     const page = await openPage();
     await typeEntries(page, ['', '']);
     await page.keyboard.type('44');
+    await settle(page);
     const before = await screenText(page);
     await page.evaluate(() => {
       window.bells = 0;
