@@ -178,9 +178,9 @@ web:
 	  -DCMAKE_BUILD_TYPE=Release -DVARDELN_WERROR=$(WERROR) > /dev/null
 	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) --parallel $(JOBS)
 	rm -rf $(WEB_BUILD) && mkdir -p $(WEB_BUILD)/xterm
-	cp $(WEB_CMAKE_BUILD)/web/vardeln.js $(WEB_CMAKE_BUILD)/web/vardeln.wasm $(WEB_BUILD)/
-	cp web/node_entry.js $(WEB_BUILD)/vardeln-node.js
-	cp web/page/index.html web/page/*.js web/page/*.css $(WEB_BUILD)/
+	cp $(WEB_CMAKE_BUILD)/hosts/web/vardeln.js $(WEB_CMAKE_BUILD)/hosts/web/vardeln.wasm $(WEB_BUILD)/
+	cp hosts/web/node_entry.js $(WEB_BUILD)/vardeln-node.js
+	cp hosts/web/page/index.html hosts/web/page/*.js hosts/web/page/*.css $(WEB_BUILD)/
 	sed '/^\/\/# sourceMappingURL=/d' $(XTERM)/lib/xterm.mjs > $(WEB_BUILD)/xterm/xterm.js
 	cp $(XTERM)/css/xterm.css $(WEB_BUILD)/xterm/
 	cp $(XTERM)/LICENSE $(WEB_BUILD)/xterm/LICENSE.txt

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "terminal/key_decoder.h"
-#include "terminal/utf8_decoder.h"
+#include "frontend/utf8_decoder.h"
+#include "vt/key_decoder.h"
 
 namespace {
 
 using vardeln::console::Key;
-using vardeln::terminal::KeyDecoder;
-using vardeln::terminal::Utf8Decoder;
+using vardeln::frontend::Utf8Decoder;
+using vardeln::vt::KeyDecoder;
 
 void Require(bool condition) {
   if (!condition) std::abort();

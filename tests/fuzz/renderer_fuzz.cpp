@@ -13,21 +13,21 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "posix/terminfo.h"
 #include "runtime/fault.h"
-#include "terminal/renderer.h"
-#include "terminal/terminal_caps.h"
-#include "terminal/terminfo.h"
 #include "tests/harness/screen_check.h"
 #include "tests/harness/terminal_emulator.h"
+#include "vt/renderer.h"
+#include "vt/terminal_caps.h"
 
 namespace {
 
 using vardeln::console::Console;
 using vardeln::console::CursorShape;
 using vardeln::console::PrintSeparator;
-using vardeln::terminal::TerminalCaps;
-using vardeln::terminal::TerminalSize;
-using vardeln::terminal::TerminfoSource;
+using vardeln::frontend::TerminalSize;
+using vardeln::vt::TerminalCaps;
+using vardeln::vt::TerminfoSource;
 
 class Input {
  public:
@@ -65,7 +65,7 @@ TerminalCaps EightColours(bool region_and_shapes) {
     return std::string_view(name) == "colors" ? std::optional<int>(8) : std::nullopt;
   };
   source.with_parameters = [](const std::string& s, int a, int b) {
-    return vardeln::terminal::TerminfoWithParameters(s, a, b);
+    return vardeln::posix::TerminfoWithParameters(s, a, b);
   };
   return TerminalCaps::Load(source);
 }
@@ -106,7 +106,7 @@ class Run {
     if (!checker_.autowrap()) Fail("autowrap left off");
     if (terminal_.bells() != bells_before + bells) Fail("the bells");
     const std::string difference =
-        vardeln::terminal::TooSmall(size_)
+        vardeln::frontend::TooSmall(size_)
             ? vardeln::harness::NoticeDifference(terminal_)
             : vardeln::harness::ScreenDifference(terminal_, console_.screen(), caps_.colors(),
                                                  caps_.has_cursor_shapes());
@@ -121,7 +121,7 @@ class Run {
  private:
   TerminalCaps caps_;
   Console console_;
-  vardeln::terminal::Renderer renderer_;
+  vardeln::vt::Renderer renderer_;
   TerminalSize size_;
   vardeln::harness::TerminalEmulator terminal_;
   vardeln::harness::OutputChecker checker_;

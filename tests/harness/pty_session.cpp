@@ -21,8 +21,13 @@ extern char** environ;
 namespace vardeln::harness {
 namespace {
 
-// After the exit, output still on its way through the terminal arrives within this time.
-constexpr int kQuietMs = 100;
+// Once the program has ended, the harness writes this through its own slave descriptor: the
+// terminal keeps the order of what is written to it, so every byte the program wrote comes
+// before it. Capitals, digits and no line end, so that no output processing alters it.
+constexpr std::string_view kEndMarker = "\x1b_VARDELN-HARNESS-END\x1b\\";
+// The most the reading of what is left after the exit may take: a grandchild that keeps the
+// output pipe open, or output stopped with Ctrl+S, ends it there.
+constexpr Milliseconds kDrainLimit{5000};
 // How often a wait looks whether the program has ended or stopped: POSIX has no descriptor
 // that becomes readable when one child does (Linux's pidfd is one).
 constexpr int kChildCheckMs = 10;
@@ -263,11 +268,12 @@ void PtySession::SetModes(const termios& modes) const {
 bool PtySession::WaitUntil(const std::function<bool()>& condition, Milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    if (condition()) return true;
+    // Once the program has ended, the condition is tested on everything it wrote.
     if (status_ || pid_ <= 0) {
       Drain();
       return condition();
     }
+    if (condition()) return true;
     const int remaining = RemainingMs(deadline);
     if (remaining == 0) return false;
     Pump(remaining);
@@ -352,11 +358,26 @@ void PtySession::Pump(int timeout_ms) {
 }
 
 void PtySession::Drain() {
-  for (;;) {
-    pollfd ready[2] = {{master_, POLLIN, 0}, {output_pipe_, POLLIN, 0}};
-    if (poll(ready, 2, kQuietMs) <= 0) return;
-    if ((ready[0].revents & POLLIN) != 0) ReadTerminal();
-    if ((ready[1].revents & (POLLIN | POLLHUP)) != 0) ReadRedirectedOutput();
+  if (drained_) return;
+  drained_ = true;
+  const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+  // The standard output pipe to its end of file.
+  while (output_pipe_ >= 0 && RemainingMs(deadline) > 0) {
+    pollfd ready{output_pipe_, POLLIN, 0};
+    if (poll(&ready, 1, RemainingMs(deadline)) > 0) ReadRedirectedOutput();
+  }
+  // The terminal up to the marker written after the program's last byte.
+  if (master_ < 0 || slave_ < 0) return;
+  pollfd room{slave_, POLLOUT, 0};
+  if (poll(&room, 1, RemainingMs(deadline)) != 1 || (room.revents & POLLOUT) == 0) return;
+  if (write(slave_, kEndMarker.data(), kEndMarker.size()) !=
+      static_cast<ssize_t>(kEndMarker.size())) {
+    return;
+  }
+  marker_pending_ = true;
+  while (marker_pending_ && RemainingMs(deadline) > 0) {
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, RemainingMs(deadline)) > 0 && (ready.revents & POLLIN) != 0) ReadTerminal();
   }
 }
 
@@ -365,6 +386,34 @@ void PtySession::ReadTerminal() {
   const ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return;
   const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+  if (!marker_pending_) {
+    TakeTerminalBytes(bytes);
+    return;
+  }
+  // Held back: the bytes that may be the start of the marker.
+  held_ += bytes;
+  const std::size_t at = held_.find(kEndMarker);
+  if (at != std::string::npos) {
+    marker_pending_ = false;
+    std::string before = held_.substr(0, at);
+    std::string after = held_.substr(at + kEndMarker.size());
+    held_.clear();
+    TakeTerminalBytes(before);
+    TakeTerminalBytes(after);
+    return;
+  }
+  std::size_t keep = std::min(held_.size(), kEndMarker.size() - 1);
+  while (keep > 0 &&
+         std::string_view(held_).substr(held_.size() - keep) != kEndMarker.substr(0, keep)) {
+    --keep;
+  }
+  const std::string ready = held_.substr(0, held_.size() - keep);
+  held_.erase(0, held_.size() - keep);
+  TakeTerminalBytes(ready);
+}
+
+void PtySession::TakeTerminalBytes(std::string_view bytes) {
+  if (bytes.empty()) return;
   transcript_ += bytes;
   emulator_.Feed(bytes);
   const std::string replies = emulator_.TakeReplies();

@@ -179,9 +179,12 @@ class PtySession {
   void Start(const PtyOptions& options);
   // Waits at most timeout_ms for output or the exit and takes in what came.
   void Pump(int timeout_ms);
-  // Reads the output that is left once the program has exited.
+  // Once the program has exited: reads the standard output pipe to its end and the terminal
+  // up to a marker the harness writes after the exit, so that nothing the program wrote is
+  // left unread.
   void Drain();
   void ReadTerminal();
+  void TakeTerminalBytes(std::string_view bytes);
   void ReadRedirectedOutput();
   void Reap();
 
@@ -196,6 +199,9 @@ class PtySession {
   std::string transcript_;
   std::string redirected_output_;
   std::optional<ExitStatus> status_;
+  bool drained_ = false;
+  bool marker_pending_ = false;
+  std::string held_;  // terminal bytes that may be the start of the end marker
 };
 
 // True when two sets of modes are the same in every flag and control character.

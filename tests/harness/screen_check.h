@@ -14,9 +14,9 @@
 
 #include "console/cp437.h"
 #include "console/screen.h"
-#include "terminal/sgr.h"
-#include "terminal/terminal_size.h"
+#include "frontend/terminal_size.h"
 #include "tests/harness/terminal_emulator.h"
+#include "vt/sgr.h"
 
 namespace vardeln::harness {
 
@@ -235,11 +235,11 @@ inline std::string ScreenDifference(const TerminalEmulator& terminal, const cons
         return where() + "shows '" + glyph + "' for byte " + std::to_string(cell.glyph);
       }
       const int foreground = cell.attribute & 15;
-      const int ansi = terminal::AnsiColor(foreground & 7);
+      const int ansi = vt::AnsiColor(foreground & 7);
       const bool bright = foreground >= 8;
       if (style.foreground != (bright && colors >= 16 ? ansi + 8 : ansi) ||
           style.bold != (bright && colors < 16) ||
-          style.background != terminal::AnsiColor((cell.attribute >> 4) & 7) ||
+          style.background != vt::AnsiColor((cell.attribute >> 4) & 7) ||
           style.blink != ((cell.attribute & 128) != 0)) {
         return where() + "wrong colours for attribute " + std::to_string(cell.attribute);
       }
@@ -261,7 +261,7 @@ inline std::string ScreenDifference(const TerminalEmulator& terminal, const cons
 // The first difference between the terminal and the size notice alone on it, cursor hidden.
 inline std::string NoticeDifference(const TerminalEmulator& terminal) {
   const std::vector<std::string> lines =
-      terminal::SizeNotice(terminal::TerminalSize{terminal.rows(), terminal.columns()});
+      frontend::SizeNotice(frontend::TerminalSize{terminal.rows(), terminal.columns()});
   for (int row = 1; row <= terminal.rows(); ++row) {
     const std::size_t index = static_cast<std::size_t>(row - 1);
     std::string want = index < lines.size() ? lines[index] : std::string();

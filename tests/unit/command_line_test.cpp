@@ -1,6 +1,6 @@
 // --version and --help as the only argument are answered; any other command line runs the
 // program.
-#include "process/command_line.h"
+#include "hosts/unix/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "app/version.h"
 
-namespace vardeln::process {
+namespace vardeln::hosts::unix_host {
 namespace {
 
 TEST(CommandLine, OnlyALoneVersionOrHelpIsAnswered) {
@@ -46,4 +46,4 @@ TEST(CommandLine, TheAnswersNameTheVersionAndTheWayToRunIt) {
 }
 
 }  // namespace
-}  // namespace vardeln::process
+}  // namespace vardeln::hosts::unix_host

@@ -1,4 +1,4 @@
-#include "terminal/descriptor_wait.h"
+#include "posix/descriptor_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace vardeln::terminal {
+namespace vardeln::posix {
 namespace {
 
 // Both ends of a pipe, closed at the end of the test unless closed before.
@@ -152,4 +152,4 @@ INSTANTIATE_TEST_SUITE_P(BothMethods, DescriptorWait,
                          });
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::posix

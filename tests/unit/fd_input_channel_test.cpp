@@ -1,4 +1,4 @@
-#include "terminal/fd_input_channel.h"
+#include "posix/fd_input_channel.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +13,11 @@
 #include <memory>
 #include <string>
 
-namespace vardeln::terminal {
+namespace vardeln::posix {
+
+using frontend::Deadline;
+using frontend::InputChannel;
+using frontend::Milliseconds;
 namespace {
 
 using Ready = InputChannel::Ready;
@@ -164,4 +168,4 @@ TEST(FdInputChannel, DiscardFlushesATerminalButKeepsRedirectedInput) {
 }
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::posix

@@ -1,4 +1,4 @@
-#include "terminal/key_decoder.h"
+#include "vt/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,14 @@
 #include <vector>
 
 #include "key_testing.h"
-#include "terminal/terminfo.h"
+#include "posix/system_terminfo.h"
+#include "posix/terminfo.h"
 
-namespace vardeln::terminal {
+namespace vardeln::vt {
+
+using console::KeyCode;
+
+using posix::TerminfoString;
 namespace {
 
 using testing_keys::Ch;
@@ -249,7 +254,7 @@ TEST(KeyDecoder, TerminfoKeyStringsAreDecoded) {
       {"kf12", Ext(KeyCode::kF12)},       {"kcbt", Ext(KeyCode::kShiftTab)},
       {"kLFT5", Ext(KeyCode::kCtrlLeft)}, {"kNXT5", Ext(KeyCode::kCtrlPageDown)},
   };
-  KeyDecoder decoder = KeyDecoder::FromTerminfo();
+  KeyDecoder decoder = posix::KeyDecoderFromTerminfo();
   int found = 0;
   for (const auto& capability : capabilities) {
     const auto bytes = TerminfoString(capability.name);
@@ -264,4 +269,4 @@ TEST(KeyDecoder, TerminfoKeyStringsAreDecoded) {
 }
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::vt

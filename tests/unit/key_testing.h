@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "console/key.h"
+#include "frontend/input_channel.h"
+#include "frontend/keyboard_host.h"
 #include "runtime/fault.h"
-#include "terminal/input_channel.h"
-#include "terminal/keyboard_host.h"
 
 namespace vardeln::console {
 
@@ -29,12 +29,13 @@ inline void PrintTo(Key key, std::ostream* os) {
 
 }  // namespace vardeln::console
 
-namespace vardeln::terminal {
+namespace vardeln::testing_keys {
 
 using console::Key;
 using console::KeyCode;
-
-namespace testing_keys {
+using frontend::Deadline;
+using frontend::InputChannel;
+using frontend::KeyboardHost;
 
 inline Key Ch(unsigned char b) {
   return Key::Character(b);
@@ -117,5 +118,4 @@ class LoggingHost : public KeyboardHost {
   ScriptedChannel* channel_;
 };
 
-}  // namespace testing_keys
-}  // namespace vardeln::terminal
+}  // namespace vardeln::testing_keys

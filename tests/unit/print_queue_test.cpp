@@ -1,4 +1,4 @@
-#include "terminal/print_queue.h"
+#include "posix/print_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "posix/signals.h"
 #include "runtime/fault.h"
-#include "terminal/signals.h"
 
-namespace vardeln::terminal {
+namespace vardeln::posix {
+
+using frontend::Milliseconds;
 namespace {
 
 // A print command of our own: a shell script in the test's temporary folder, which can keep
@@ -121,4 +123,4 @@ TEST(PrintQueue, AStopEndsTheWaitForAQueueThatIsNotReady) {
 }
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::posix

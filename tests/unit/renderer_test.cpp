@@ -1,4 +1,4 @@
-#include "terminal/renderer.h"
+#include "vt/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,16 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "terminal/sgr.h"
-#include "terminal/terminfo.h"
+#include "posix/terminfo.h"
 #include "tests/harness/screen_check.h"
 #include "tests/harness/terminal_emulator.h"
+#include "vt/sgr.h"
 
-namespace vardeln::terminal {
+namespace vardeln::vt {
+
+using frontend::SizeNotice;
+using frontend::TerminalSize;
+using posix::TerminfoWithParameters;
 
 using console::Cell;
 using console::Console;
@@ -457,4 +461,4 @@ TEST(Sgr, TransitionsSendOnlyWhatChanges) {
 }
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::vt

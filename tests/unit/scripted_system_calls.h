@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "terminal/system_calls.h"
+#include "posix/system_calls.h"
 
-namespace vardeln::terminal {
+namespace vardeln::posix {
 
 class ScriptedSystemCalls : public SystemCalls {
  public:
@@ -89,4 +89,4 @@ inline bool SameModes(const termios& a, const termios& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-}  // namespace vardeln::terminal
+}  // namespace vardeln::posix

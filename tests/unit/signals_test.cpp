@@ -1,4 +1,4 @@
-#include "terminal/signals.h"
+#include "posix/signals.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace vardeln::terminal {
+namespace vardeln::posix {
+
+using frontend::kStopGrace;
 namespace {
 
 // Within timeout_ms; a handled signal ends poll early, so a signal of the test starts it anew.
@@ -308,4 +310,4 @@ TEST(SignalWatch, SuspendProcessStopsUntilContinued) {
 }
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::posix

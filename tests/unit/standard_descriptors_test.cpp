@@ -1,4 +1,4 @@
-#include "terminal/standard_descriptors.h"
+#include "posix/standard_descriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace vardeln::terminal {
+namespace vardeln::posix {
 namespace {
 
 bool IsDevNull(int fd, int access) {
@@ -57,4 +57,4 @@ TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
 }
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::posix

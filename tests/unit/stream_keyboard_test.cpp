@@ -1,4 +1,4 @@
-#include "terminal/stream_keyboard.h"
+#include "frontend/stream_keyboard.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "key_testing.h"
+#include "posix/fd_input_channel.h"
 #include "runtime/fault.h"
-#include "terminal/fd_input_channel.h"
 
-namespace vardeln::terminal {
+namespace vardeln::frontend {
+
+using posix::FdInputChannel;
 
 using console::Keyboard;
 namespace {
@@ -171,4 +173,4 @@ TEST(StreamKeyboard, AFailedReadIsAnErrorNotTheEndOfInput) {
 }
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::frontend

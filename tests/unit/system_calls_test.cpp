@@ -1,4 +1,4 @@
-#include "terminal/system_calls.h"
+#include "posix/system_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "terminal/fd_sink.h"
-#include "terminal/signals.h"
+#include "posix/fd_sink.h"
+#include "posix/signals.h"
 #include "tests/unit/scripted_system_calls.h"
 
-namespace vardeln::terminal {
+namespace vardeln::posix {
+
+using frontend::Deadline;
+using frontend::kRestoreGrace;
+using frontend::Milliseconds;
 namespace {
 
 std::string Sample(std::size_t size) {
@@ -268,4 +272,4 @@ TEST(FdSink, BytesThatGaveWayToAStopAreDroppedButAreNoFailure) {
 }
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::posix

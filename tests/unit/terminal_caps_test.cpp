@@ -1,13 +1,15 @@
-#include "terminal/terminal_caps.h"
+#include "vt/terminal_caps.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "terminal/terminfo.h"
+#include "posix/terminfo.h"
 
-namespace vardeln::terminal {
+namespace vardeln::vt {
+
+using posix::TerminfoWithParameters;
 namespace {
 
 // A terminfo entry from a table, parameters put in by terminfo's own tiparm.
@@ -130,4 +132,4 @@ TEST(TerminalCaps, PaddingIsRemovedAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::vt

@@ -1,4 +1,4 @@
-#include "terminal/terminal_keyboard.h"
+#include "vt/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,14 @@
 #include "key_testing.h"
 #include "runtime/fault.h"
 
-namespace vardeln::terminal {
+namespace vardeln::vt {
+
+using console::KeyCode;
+
+using frontend::InputChannel;
+using frontend::kEscapeWait;
+using frontend::kMaxEscapeWait;
+using frontend::Milliseconds;
 namespace {
 
 using testing_keys::Ch;
@@ -189,4 +196,4 @@ TEST(TerminalKeyboard, KeysThatArrivedBeforeThePauseStartsAreNotFresh) {
 }
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::vt

@@ -1,11 +1,11 @@
-#include "terminal/terminal_size.h"
+#include "frontend/terminal_size.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace vardeln::terminal {
+namespace vardeln::frontend {
 namespace {
 
 TEST(TerminalSize, TooSmallBelowEightyByTwentyFour) {
@@ -38,4 +38,4 @@ TEST(TerminalSize, TheNoticeKeepsOffTheLastColumnAndWithinTheRows) {
 }
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::frontend

@@ -1,15 +1,18 @@
-#include "terminal/terminal.h"
+#include "posix/terminal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/console.h"
-#include "terminal/raw_modes.h"
+#include "posix/raw_modes.h"
 #include "tests/harness/terminal_emulator.h"
 #include "tests/unit/scripted_system_calls.h"
 
-namespace vardeln::terminal {
+namespace vardeln::posix {
+
+using vt::TerminalCaps;
+using vt::TerminfoSource;
 
 using console::Console;
 using console::PrintSeparator;
@@ -189,4 +192,4 @@ TEST(Terminal, ResizeAndFailedWritesRedrawEverything) {
 }
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::posix

@@ -1,4 +1,4 @@
-#include "terminal/utf8_decoder.h"
+#include "frontend/utf8_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "key_testing.h"
 
-namespace vardeln::terminal {
+namespace vardeln::frontend {
 namespace {
 
 using testing_keys::Ch;
@@ -89,4 +89,4 @@ TEST(Utf8Decoder, ClearDropsTheHeldBytes) {
 }
 
 }  // namespace
-}  // namespace vardeln::terminal
+}  // namespace vardeln::frontend

@@ -1,0 +1,33 @@
+// Every time limit of the terminal and process layers, in one place: the code and its tests
+// read them here.
+#pragma once
+
+#include <chrono>
+
+namespace vardeln::frontend {
+
+using Milliseconds = std::chrono::milliseconds;
+
+// How long a held start (a lone Esc, an unfinished sequence or character) waits for the rest
+// of its bytes. A terminal sends a sequence in one write, but a slow link (ssh) can split it
+// across two reads; a human does not type the next key this fast. ESCDELAY may set it from 0
+// to kMaxEscapeWait, curses' own default.
+inline constexpr Milliseconds kEscapeWait{50};
+inline constexpr Milliseconds kMaxEscapeWait{1000};
+
+// Once a break or a terminating signal is pending, output that nobody reads holds the run at
+// most this long, counted from the signal: enough for a reader that is merely slow, short
+// enough that the run ends at once for the user. The bytes that give the terminal back get
+// kRestoreGrace of their own after that.
+inline constexpr Milliseconds kStopGrace{500};
+inline constexpr Milliseconds kRestoreGrace{100};
+
+// A print queue that takes no byte for this long, or has not finished this long after its
+// input was closed, is not ready ("Device timeout").
+inline constexpr Milliseconds kDeviceTimeout{5000};
+
+// The pause after "Hit any key to return to system" before the keys typed so far are
+// dropped: long enough that a key pressed together with the fault does not answer it.
+inline constexpr Milliseconds kEndOfRunPause{250};
+
+}  // namespace vardeln::frontend

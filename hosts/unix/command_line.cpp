@@ -1,0 +1,43 @@
+#include "hosts/unix/command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "app/version.h"
+#include "hosts/unix/documentation_paths.h"
+
+namespace vardeln::hosts::unix_host {
+
+std::optional<std::string> OptionAnswer(std::span<const char* const> arguments) {
+  if (arguments.size() != 1) return std::nullopt;
+  const std::string_view option = arguments[0];
+  if (option == "--version") return "vardeln " + std::string(app::kVersion) + "\n";
+  if (option != "--help") return std::nullopt;
+  return "Usage: vardeln [--help | --version]\n"
+         "\n"
+         "vardeln designs Helmholtz resonator sound absorbers, perforated panels and slot\n"
+         "absorbers, in hertz, inches and degrees. It is interactive: started at a terminal\n"
+         "of at least 80 x 24, it asks for each value on framed text screens.\n"
+         "\n"
+         "For a scripted run, redirect its standard input and output: each input line is\n"
+         "one entry, in the order the screens ask for them, for example\n"
+         "\n"
+         "  printf '\\n\\n500\\n1\\n.25\\n.1875\\n1\\n1\\n90\\n\\n4\\n\\n' | vardeln > design.txt\n"
+         "\n"
+         "Any other command line is ignored. The manual: man vardeln. The guide, with worked\n"
+         "examples: " +
+         std::string(kDocumentationFolder) + "/README.md\n";
+}
+
+int WriteAnswer(const std::string& answer) {
+  if (std::fwrite(answer.data(), 1, answer.size(), stdout) == answer.size() &&
+      std::fflush(stdout) == 0) {
+    return 0;
+  }
+  std::fprintf(stderr, "vardeln: standard output: %s\n", std::strerror(errno));
+  return 1;
+}
+
+}  // namespace vardeln::hosts::unix_host

@@ -1,0 +1,20 @@
+// The two command lines the program answers instead of running: `vardeln --version` and
+// `vardeln --help`, each the only argument. Every other command line is ignored and the
+// interactive program runs, as without one.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace vardeln::hosts::unix_host {
+
+// The text to print for these arguments (argv without the program name), or nothing when the
+// program is to run.
+std::optional<std::string> OptionAnswer(std::span<const char* const> arguments);
+
+// Writes the answer to standard output: exit status 0, or 1 with a message on standard error
+// when it cannot be written.
+int WriteAnswer(const std::string& answer);
+
+}  // namespace vardeln::hosts::unix_host

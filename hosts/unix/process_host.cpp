@@ -1,0 +1,143 @@
+#include "hosts/unix/process_host.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <utility>
+
+#include "app/session.h"
+#include "frontend/stream_keyboard.h"
+#include "frontend/timing.h"
+#include "posix/system_terminfo.h"
+#include "runtime/fault.h"
+
+namespace vardeln::hosts::unix_host {
+
+ProcessHost::ProcessHost(console::Console& console, console::StandardStreams streams,
+                         posix::SignalWatch& signals, posix::Terminal* terminal,
+                         posix::FdSink* stdout_stream, const char* escdelay)
+    : console_(console),
+      signals_(signals),
+      terminal_(terminal),
+      stdout_stream_(stdout_stream),
+      input_(STDIN_FILENO, signals.wake_fd()),
+      run_(app::MakeRunControl(console, streams, *this)) {
+  if (!streams.input_is_console) {
+    keyboard_ = std::make_unique<frontend::StreamKeyboard>(input_, *this);
+    return;
+  }
+  auto keys = std::make_unique<vt::TerminalKeyboard>(input_, posix::KeyDecoderFromTerminfo(), *this,
+                                                     vt::EscapeWaitFrom(escdelay));
+  if (terminal_) keys->TranslatedByDriver(terminal_->TakeTranslatedInput());
+  terminal_keys_ = keys.get();
+  keyboard_ = std::move(keys);
+}
+
+bool ProcessHost::Show(vt::PresentKind kind) {
+  const int bells = console_.TakeBells();
+  const bool shown = !terminal_ || terminal_->Present(console_.screen(), bells, kind);
+  if (stdout_stream_) {
+    console_.FlushStream();
+    stdout_stream_->Flush();
+    if (stdout_stream_->failed()) throw OutputLost(stdout_stream_->error());
+  }
+  if (console::ByteSink* printer = console_.printer()) printer->Flush();
+  return shown;
+}
+
+void ProcessHost::Present() {
+  Show();
+}
+
+void ProcessHost::CheckBreak() {
+  if (stdout_stream_ && stdout_stream_->failed()) throw OutputLost(stdout_stream_->error());
+  run_.CheckBreak();
+}
+
+control::RunEvents ProcessHost::TakeEvents() {
+  control::RunEvents events = Handle(signals_.Take());
+  events.printer_key = std::exchange(printer_key_during_pause_, false) || events.printer_key;
+  return events;
+}
+
+control::RunEvents ProcessHost::Handle(const posix::SignalEvents& events) {
+  if (events.has(posix::kTerminateEvent)) throw runtime::Terminate(events.terminate_signal);
+  if (events.has(posix::kSuspendEvent)) {
+    if (terminal_) {
+      terminal_->Suspend(console_.screen());
+    } else {
+      signals_.SuspendProcess();
+    }
+  }
+  if (terminal_ && events.has(posix::kContinueEvent)) terminal_->Resume();
+  if (terminal_ && terminal_keys_ &&
+      (events.has(posix::kSuspendEvent) || events.has(posix::kContinueEvent))) {
+    // Keys typed while the terminal was given back came through its driver's translation.
+    terminal_keys_->TranslatedByDriver(terminal_->TakeTranslatedInput());
+  }
+  if (terminal_ && events.has(posix::kResizeEvent)) terminal_->Resize();
+  if (events.has(posix::kContinueEvent) || events.has(posix::kResizeEvent)) Show();
+  return {.break_key = events.has(posix::kBreakEvent),
+          .pause_key = events.has(posix::kPauseEvent),
+          .printer_key = events.has(posix::kPrinterEchoEvent)};
+}
+
+void ProcessHost::WaitWhilePaused() {
+  Show();
+  if (!terminal_keys_) {
+    // Without a terminal keyboard only the break ends the pause.
+    posix::FdInputChannel wake_only(-1, signals_.wake_fd());
+    for (;;) {
+      wake_only.Wait(frontend::Deadline::Never());
+      if (BreakEndsPause()) return;
+    }
+  }
+  terminal_keys_->StartFreshKeys();
+  for (;;) {
+    if (const auto key = terminal_keys_->ReadFreshKeyOrWake()) {
+      if (key->code != console::KeyCode::kInsert) return;
+      continue;
+    }
+    if (BreakEndsPause()) return;
+  }
+}
+
+bool ProcessHost::BreakEndsPause() {
+  const control::RunEvents own = Handle(signals_.Take());
+  if (own.printer_key) printer_key_during_pause_ = true;
+  if (!own.break_key) return false;
+  // The break is spent on the pause: output need not give way to it any more.
+  signals_.ClearBreakStop();
+  return true;
+}
+
+void ProcessHost::SetPrinterEcho(bool on) {
+  if (on) {
+    printer_ = std::make_unique<posix::PrintQueue>(
+        posix::PrinterWait{.stop = &signals_, .child_fd = signals_.child_fd()});
+    console_.SetPrinter(printer_.get());
+    return;
+  }
+  console_.SetPrinter(nullptr);
+  if (!printer_) return;
+  std::unique_ptr<posix::PrintQueue> queue = std::move(printer_);
+  queue->Close();
+}
+
+void ProcessHost::DropPrinter() {
+  console_.SetPrinter(nullptr);
+  printer_.reset();
+}
+
+bool ProcessHost::ShortPause() {
+  // A key is awaited under the prompt: a terminal too small for the screen shows it too.
+  if (!Show(vt::PresentKind::kPrompt)) return false;
+  const auto pause = std::chrono::duration_cast<std::chrono::nanoseconds>(frontend::kEndOfRunPause);
+  timespec left{0, static_cast<long>(pause.count())};
+  while (::nanosleep(&left, &left) != 0) {
+  }
+  return true;
+}
+
+}  // namespace vardeln::hosts::unix_host

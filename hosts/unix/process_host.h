@@ -1,0 +1,83 @@
+// The platform side of run control for a real process, and the run's keyboard: signals become
+// the break, pause and printer-echo events; the terminal is given back and taken again around
+// a suspend and redrawn after a resize; printer echo goes to the print queue. The host is
+// made before the keyboard and the run control it owns, and is the KeyboardHost of that
+// keyboard, so everything is wired once it is made.
+#pragma once
+
+#include <exception>
+#include <memory>
+
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/standard_streams.h"
+#include "control/run_control.h"
+#include "frontend/keyboard_host.h"
+#include "posix/fd_input_channel.h"
+#include "posix/fd_sink.h"
+#include "posix/print_queue.h"
+#include "posix/signals.h"
+#include "posix/terminal.h"
+#include "vt/terminal_keyboard.h"
+
+namespace vardeln::hosts::unix_host {
+
+// A redirected standard output that lost bytes ends the run at the next check.
+class OutputLost : public std::exception {
+ public:
+  explicit OutputLost(int error) : error_(error) {}
+  int error() const { return error_; }
+  const char* what() const noexcept override { return "standard output lost"; }
+
+ private:
+  int error_;
+};
+
+class ProcessHost : public control::RunHost, public frontend::KeyboardHost {
+ public:
+  // `terminal` may be null (no screen), and so may `stdout_stream` (standard output is the
+  // screen). Keys come from standard input: from the terminal when streams.input_is_console,
+  // with the Esc wait that `escdelay` (ESCDELAY's value) asks for.
+  ProcessHost(console::Console& console, console::StandardStreams streams,
+              posix::SignalWatch& signals, posix::Terminal* terminal, posix::FdSink* stdout_stream,
+              const char* escdelay);
+
+  console::Keyboard& keyboard() { return *keyboard_; }
+  control::RunControl& run() { return run_; }
+
+  // KeyboardHost: shows the screen, sends redirected output and printer echo on; throws
+  // OutputLost once standard output has lost bytes.
+  void Present() override;
+  void CheckBreak() override;
+
+  control::RunEvents TakeEvents() override;
+  // Only a key typed during the pause ends it, and only that key is consumed: keys typed
+  // before it and after it stay typed ahead. Insert is consumed without ending it (Alt and
+  // the lock keys alone send nothing to a terminal; Alt with a key is that key).
+  void WaitWhilePaused() override;
+  void SetPrinterEcho(bool on) override;
+  void DropPrinter() override;
+  bool ShortPause() override;
+
+ private:
+  // Presents; false when the terminal did not take the screen before a stop's grace ended.
+  bool Show(vt::PresentKind kind = vt::PresentKind::kRun);
+  // Acts on what concerns the process and the terminal; returns the run's own events.
+  control::RunEvents Handle(const posix::SignalEvents& events);
+  // The pause's own events: the printer combination is kept for the next check, a second
+  // pause does nothing. True when a break ended the pause.
+  bool BreakEndsPause();
+
+  console::Console& console_;
+  posix::SignalWatch& signals_;
+  posix::Terminal* terminal_;
+  posix::FdSink* stdout_stream_;
+  std::unique_ptr<posix::PrintQueue> printer_;
+  bool printer_key_during_pause_ = false;
+  posix::FdInputChannel input_;
+  vt::TerminalKeyboard* terminal_keys_ = nullptr;  // keyboard_, when keys are typed
+  std::unique_ptr<console::Keyboard> keyboard_;
+  control::RunControl run_;
+};
+
+}  // namespace vardeln::hosts::unix_host

@@ -1,0 +1,95 @@
+#include "hosts/web/js_bridge.h"
+
+#include <cstdint>
+
+#include "frontend/utf8_decoder.h"
+
+// Defined by hosts/web/host_library.js.
+extern "C" {
+void vardeln_wait_for_event();
+void vardeln_sleep(int milliseconds);
+int vardeln_take_event();
+void vardeln_write_screen(const char* bytes, std::size_t size);
+void vardeln_write_printer(const char* bytes, std::size_t size);
+void vardeln_show_printer_echo(int on);
+std::size_t vardeln_read_input(std::uint8_t* buffer, std::size_t size);
+int vardeln_write_output(const char* bytes, std::size_t size);
+}
+
+namespace vardeln::hosts::web_host {
+
+namespace {
+
+// An event of the page is one number: its kind in the top byte, for a key its value below.
+enum EventKind : int {
+  kExtendedKey = 0,  // value: a console::KeyCode
+  kCharacter = 1,    // value: the Unicode code point typed
+  kBreakEvent = 2,
+  kPauseEvent = 3,
+  kPrinterEvent = 4,
+};
+
+constexpr int kKindShift = 24;
+constexpr int kValueMask = (1 << kKindShift) - 1;
+
+console::Key CharacterKey(std::uint32_t code_point) {
+  if (code_point < 0x80) return frontend::KeyForAsciiByte(static_cast<std::uint8_t>(code_point));
+  return frontend::KeyForCodePoint(static_cast<char32_t>(code_point));
+}
+
+}  // namespace
+
+void WaitForPageEvent() {
+  vardeln_wait_for_event();
+}
+
+void SleepMilliseconds(int milliseconds) {
+  vardeln_sleep(milliseconds);
+}
+
+void PullPageEvents(PageInput& input) {
+  for (int event = vardeln_take_event(); event >= 0; event = vardeln_take_event()) {
+    const int value = event & kValueMask;
+    switch (event >> kKindShift) {
+      case kExtendedKey:
+        input.Take(PageEvent::kKey, console::Key::Extended(static_cast<console::KeyCode>(value)));
+        break;
+      case kCharacter:
+        input.Take(PageEvent::kKey, CharacterKey(static_cast<std::uint32_t>(value)));
+        break;
+      case kBreakEvent:
+        input.Take(PageEvent::kBreak);
+        break;
+      case kPauseEvent:
+        input.Take(PageEvent::kPause);
+        break;
+      case kPrinterEvent:
+        input.Take(PageEvent::kPrinter);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void WriteScreen(std::string_view bytes) {
+  if (!bytes.empty()) vardeln_write_screen(bytes.data(), bytes.size());
+}
+
+void WritePrinter(std::string_view bytes) {
+  if (!bytes.empty()) vardeln_write_printer(bytes.data(), bytes.size());
+}
+
+void ShowPrinterEcho(bool on) {
+  vardeln_show_printer_echo(on ? 1 : 0);
+}
+
+std::size_t ReadInput(std::uint8_t* buffer, std::size_t size) {
+  return vardeln_read_input(buffer, size);
+}
+
+int WriteOutput(std::string_view bytes) {
+  return bytes.empty() ? 0 : vardeln_write_output(bytes.data(), bytes.size());
+}
+
+}  // namespace vardeln::hosts::web_host

@@ -1,0 +1,145 @@
+#include "posix/print_queue.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "posix/system_calls.h"
+#include "runtime/fault.h"
+
+extern char** environ;
+
+namespace vardeln::posix {
+
+using frontend::Deadline;
+namespace {
+
+constexpr std::size_t kBufferLimit = 4096;
+
+[[noreturn]] void DeviceError(int number = runtime::kDeviceIoError) {
+  throw runtime::Fault(number);
+}
+
+// posix_spawn file actions, released on every way out.
+class FileActions {
+ public:
+  FileActions() { posix_spawn_file_actions_init(&actions_); }
+  ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+}  // namespace
+
+PrintQueue::PrintQueue(PrinterWait wait, const char* command) : wait_(wait) {
+  // Our end does not block, so a command that stops reading cannot hold a write; its end is
+  // an ordinary blocking standard input.
+  PipeEnds pipe;
+  if (!OpenPipe(pipe, false, true)) DeviceError();
+  FileActions actions;
+  posix_spawn_file_actions_adddup2(actions.get(), pipe.read, STDIN_FILENO);
+  posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::array<char*, 2> argv = {const_cast<char*>(command), nullptr};
+  pid_t child = -1;
+  const int spawned = ::posix_spawnp(&child, command, actions.get(), nullptr, argv.data(), environ);
+  ::close(pipe.read);
+  if (spawned != 0) {
+    ::close(pipe.write);
+    DeviceError();
+  }
+  pipe_fd_ = pipe.write;
+  child_ = child;
+}
+
+PrintQueue::~PrintQueue() {
+  if (pipe_fd_ < 0) return;
+  if (WriteBuffer()) {
+    Finish();
+  } else {
+    Abandon();
+  }
+}
+
+void PrintQueue::Write(std::string_view bytes) {
+  if (pipe_fd_ < 0) return;
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferLimit) Flush();
+}
+
+void PrintQueue::Flush() {
+  if (pipe_fd_ < 0 || WriteBuffer()) return;
+  const int error = errno;
+  Abandon();
+  if (error == EINTR) return;
+  DeviceError(error == ETIMEDOUT ? runtime::kDeviceTimeout : runtime::kDeviceIoError);
+}
+
+void PrintQueue::Close() {
+  Flush();
+  if (pipe_fd_ < 0) return;
+  switch (Finish()) {
+    case Ending::kSucceeded:
+    case Ending::kGaveWay:
+      return;
+    case Ending::kTimedOut:
+      DeviceError(runtime::kDeviceTimeout);
+    case Ending::kFailed:
+      DeviceError();
+  }
+}
+
+bool PrintQueue::WriteBuffer() {
+  const bool written = WriteAll(PosixSystemCalls(), pipe_fd_, buffer_,
+                                {.stop = wait_.stop, .idle_timeout = wait_.timeout});
+  buffer_.clear();
+  return written;
+}
+
+PrintQueue::Ending PrintQueue::Finish() {
+  ::close(pipe_fd_);
+  pipe_fd_ = -1;
+  const pid_t child = child_;
+  child_ = -1;
+  const Deadline timeout = Deadline::After(wait_.timeout);
+  bool stopping = false;
+  for (;;) {
+    int status = 0;
+    const pid_t waited = ::waitpid(child, &status, wait_.child_fd < 0 ? 0 : WNOHANG);
+    if (waited == child) {
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ending::kSucceeded : Ending::kFailed;
+    }
+    if (waited < 0 && errno != EINTR) return Ending::kFailed;
+    if (waited < 0 || wait_.child_fd < 0) continue;
+    // Still running: sleep until SIGCHLD, a stop, or the deadline.
+    const int stop_fd = stopping || wait_.stop == nullptr ? -1 : wait_.stop->stop_fd();
+    pollfd fds[2] = {{wait_.child_fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+    const Deadline deadline = stopping ? timeout.Sooner(wait_.stop->GraceEnd()) : timeout;
+    const int ready = WaitReady(PosixSystemCalls(), fds, 2, deadline);
+    if (ready < 0) return Ending::kFailed;
+    if (ready == 0) return stopping ? Ending::kGaveWay : Ending::kTimedOut;
+    if (fds[1].revents != 0) stopping = true;
+    if (fds[0].revents != 0) {
+      std::array<char, 64> sink{};
+      while (::read(wait_.child_fd, sink.data(), sink.size()) > 0) {
+      }
+    }
+  }
+}
+
+void PrintQueue::Abandon() {
+  ::close(pipe_fd_);
+  pipe_fd_ = -1;
+  child_ = -1;
+}
+
+}  // namespace vardeln::posix

@@ -1,0 +1,104 @@
+// The system calls of the terminal's output, modes and waits, as one layer of virtual members,
+// so tests can hand in a layer that fails with EINTR, writes short, or pretends to be a
+// terminal; the real one calls POSIX directly. The input channel reads through it too. The
+// signal handlers (signals.cpp) call POSIX themselves, as they must, and so do the print
+// queue's posix_spawnp and waitpid and the pipes' close, which no test needs to fake.
+#pragma once
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "frontend/deadline.h"
+#include "frontend/timing.h"
+
+namespace vardeln::posix {
+
+using frontend::Deadline;
+using frontend::Milliseconds;
+
+class SystemCalls {
+ public:
+  virtual ~SystemCalls() = default;
+
+  // Each is the POSIX call of the same role: -1 and errno on failure.
+  virtual ssize_t Write(int fd, const void* data, std::size_t size) const;
+  virtual ssize_t Read(int fd, void* data, std::size_t size) const;
+  virtual int Poll(pollfd* fds, nfds_t count, int timeout_ms) const;  // descriptor_wait.h
+  virtual int Open(const char* path, int flags) const;
+  virtual int Close(int fd) const;
+  virtual bool IsTerminal(int fd) const;
+  virtual int GetAttributes(int fd, termios* modes) const;                  // tcgetattr
+  virtual int SetAttributes(int fd, int when, const termios* modes) const;  // tcsetattr
+  virtual int FlushQueue(int fd, int queue) const;                          // tcflush
+  virtual int WindowSize(int fd, winsize* size) const;                      // TIOCGWINSZ
+  // What fd is open on (fstat): a pipe, FIFO or socket, a regular file, or anything else (a
+  // terminal, a device, a descriptor fstat cannot tell).
+  enum class Kind { kPipe, kRegularFile, kOther };
+  virtual Kind KindOf(int fd) const;
+  // The bytes waiting to be read on a terminal (FIONREAD, on every Unix though not in
+  // POSIX); 0 when it cannot say.
+  virtual int InputPending(int fd) const;
+};
+
+// The layer that calls the operating system.
+const SystemCalls& PosixSystemCalls();
+
+// The two ends of a pipe.
+struct PipeEnds {
+  int read = -1;
+  int write = -1;
+};
+
+// pipe, then close-on-exec on both ends and O_NONBLOCK on the ends asked for (pipe2 is not
+// POSIX). False with errno when it fails, and then nothing is left open.
+bool OpenPipe(PipeEnds& ends, bool nonblocking_read, bool nonblocking_write);
+
+// A break or a terminating signal that output gives way to (SignalWatch is the real one).
+class PendingStop {
+ public:
+  virtual ~PendingStop() = default;
+  // Readable from the moment the stop is pending.
+  virtual int stop_fd() const = 0;
+  // When output stops waiting for a descriptor that takes nothing: kStopGrace after the
+  // signal came, one deadline for every write that follows it.
+  virtual Deadline GraceEnd() const = 0;
+};
+
+// What a write waits on, besides its descriptor, when the descriptor takes no bytes now.
+struct WriteWait {
+  // Once stop->stop_fd() is readable, the write gives way at stop->GraceEnd(). None: a stop
+  // does not end the wait.
+  const PendingStop* stop = nullptr;
+  // A descriptor that takes no byte for this long fails the write. None: no limit.
+  std::optional<Milliseconds> idle_timeout{};
+  // The least time a write has once a stop is pending, from the moment the write began,
+  // however late in the grace it comes (the bytes that give the terminal back).
+  Milliseconds own_grace{0};
+};
+
+// Writes every byte of `bytes` to fd, in order: retries after EINTR, continues after a short
+// write, and waits (no busy loop) while a non-blocking fd is full. False on any other
+// failure, with errno set (a write that takes nothing counts as EIO); the bytes before the
+// failure have been written.
+//
+// With a stop or an idle timeout in `wait`, every write first waits until fd is writable, so
+// a reader that stopped reading cannot hold the run in a blocking write: a pipe gets at most
+// PIPE_BUF bytes a write (what a pipe that waits as writable takes without blocking), a
+// terminal all that is left. A regular file never holds a write up: it is written at once,
+// with no wait. Then also false with errno EINTR when the write gave
+// way to a stop, and ETIMEDOUT when fd took nothing for the idle timeout.
+bool WriteAll(const SystemCalls& calls, int fd, std::string_view bytes, const WriteWait& wait = {});
+
+// The one wait on descriptors: until one of `fds` is ready for what it asks or `deadline`
+// has passed, through calls.Poll; a signal that interrupts it resumes it with the time that
+// is left. The number of ready descriptors, 0 once the deadline has passed, or -1 with errno
+// for any other failure.
+int WaitReady(const SystemCalls& calls, pollfd* fds, nfds_t count, Deadline deadline);
+
+}  // namespace vardeln::posix
