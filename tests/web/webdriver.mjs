@@ -152,7 +152,7 @@ function hookScript() {
 // the script, not through eval, which the page's policy forbids); it resolves to what `body`
 // resolves to, with the page's new console records and, when asked, the URLs it fetched.
 function runScript(body) {
-  return `const [args, requests] = arguments;
+  return `const [requests, ...args] = arguments;
 return (async () => {
   const take = () => (window.__webdriverRecords ? window.__webdriverRecords.splice(0) : []);
   const records = take();
@@ -236,6 +236,68 @@ class Mouse {
   }
 }
 
+// WebDriver's key for an element reference in a script's arguments and results.
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
+
+// An element of the page, as puppeteer's ElementHandle: what the cases do with one.
+class ElementHandle {
+  constructor(page, id) {
+    this.page = page;
+    this.id = id;
+    this.reference = { [ELEMENT_KEY]: id };
+  }
+
+  async click() {
+    await this.page.activate();
+    await this.page.session.command('POST', `/element/${this.id}/click`, {});
+  }
+
+  focus() {
+    return this.evaluate((element) => element.focus());
+  }
+
+  async type(text) {
+    await this.focus();
+    await this.page.keyboard.type(text);
+  }
+
+  async press(key) {
+    await this.focus();
+    await this.page.keyboard.press(key);
+  }
+
+  async boundingBox() {
+    await this.page.activate();
+    const { x, y, width, height } = await this.page.session.command('GET', `/element/${this.id}/rect`);
+    // The rectangle in the document; puppeteer's is in the viewport.
+    const [scrollX, scrollY] = await this.page.evaluate(() => [window.scrollX, window.scrollY]);
+    return { x: x - scrollX, y: y - scrollY, width, height };
+  }
+
+  evaluate(fn, ...args) {
+    return this.page.run(fn.toString(), [this.reference, ...args]);
+  }
+
+  async dispose() {}
+}
+
+// Touches as puppeteer's Touchscreen: a tap is a touch pointer's down and up (which WebKitGTK
+// delivers as a mouse's: no touch events).
+class Touchscreen {
+  constructor(page) {
+    this.page = page;
+  }
+
+  async tap(x, y) {
+    await this.page.activate();
+    await this.page.session.command('POST', '/actions', {
+      actions: [{ type: 'pointer', id: 'touch', parameters: { pointerType: 'touch' }, actions: [
+        { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
+        { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }],
+    });
+  }
+}
+
 class Page {
   constructor(browser, handle) {
     this.browser = browser;
@@ -247,9 +309,10 @@ class Page {
     this.closed = false;
     this.keyboard = new Keyboard(this);
     this.mouse = new Mouse(this);
+    this.touchscreen = new Touchscreen(this);
     for (const name of ['target', 'createCDPSession', 'setJavaScriptEnabled', 'setOfflineMode',
-      'emulateMediaFeatures', 'emulateNetworkConditions', 'setRequestInterception', 'tracing',
-      'metrics', 'pdf', '$', '$$']) {
+      'emulate', 'emulateMediaFeatures', 'emulateNetworkConditions', 'setRequestInterception',
+      'setCacheEnabled', 'tracing', 'metrics', 'pdf', 'exposeFunction', 'browserContext']) {
       this[name] = unsupported(`page.${name}`);
     }
   }
@@ -289,7 +352,8 @@ class Page {
   async run(body, args, { requests = false } = {}) {
     await this.activate();
     const answer = await this.session.command('POST', '/execute/sync',
-      { script: runScript(body), args: [args, requests] });
+      // The arguments one by one: WebKit makes elements of references only at the top.
+      { script: runScript(body), args: [requests, ...args] });
     this.report(answer);
     if (answer.failure) {
       const error = new Error(answer.failure.message);
@@ -318,6 +382,34 @@ class Page {
       [selector, ...args]);
   }
 
+  async $(selector) {
+    await this.activate();
+    try {
+      const found = await this.session.command('POST', '/element', { using: 'css selector', value: selector });
+      return new ElementHandle(this, found[ELEMENT_KEY]);
+    } catch (error) {
+      if (error.webdriverError === 'no such element') return null;
+      throw error;
+    }
+  }
+
+  async $$(selector) {
+    await this.activate();
+    const found = await this.session.command('POST', '/elements', { using: 'css selector', value: selector });
+    return found.map((element) => new ElementHandle(this, element[ELEMENT_KEY]));
+  }
+
+  async content() {
+    await this.activate();
+    return this.session.command('GET', '/source');
+  }
+
+  async bringToFront() {
+    await this.activate();
+  }
+
+  setDefaultTimeout() {}
+
   async waitForFunction(fn, { timeout = 30000 } = {}, ...args) {
     const body = typeof fn === 'function' ? fn.toString() : `() => (${fn})`;
     const value = await this.run(`(timeout, ...args) => new Promise((resolve) => {
@@ -340,8 +432,9 @@ class Page {
     return value.value;
   }
 
-  waitForSelector(selector, { timeout = 30000 } = {}) {
-    return this.waitForFunction((s) => document.querySelector(s) !== null, { timeout }, selector);
+  async waitForSelector(selector, { timeout = 30000 } = {}) {
+    await this.waitForFunction((s) => document.querySelector(s) !== null, { timeout }, selector);
+    return this.$(selector);
   }
 
   // The page's fetched URLs so far, to its 'request' listeners, before it leaves them.
@@ -447,7 +540,7 @@ class Page {
     await this.session.command('DELETE', '/window');
     this.closed = true;
     this.session.current = null;
-    this.browser.pages.delete(this);
+    this.browser.openPages.delete(this);
     // New windows open from a window that is there.
     await this.session.use(this.browser.home);
   }
@@ -458,7 +551,7 @@ class Page {
 export class WebDriverBrowser {
   constructor(base) {
     this.session = new Session(base);
-    this.pages = new Set();
+    this.openPages = new Set();
     this.loading = null;
     this.chromeHeight = 0;
     this.defaultViewport = { width: 1280, height: 800 };
@@ -469,6 +562,10 @@ export class WebDriverBrowser {
   async start(capabilities) {
     await this.session.start(capabilities);
     this.home = this.session.current;
+  }
+
+  pages() {
+    return [...this.openPages];
   }
 
   async version() {
@@ -484,7 +581,7 @@ export class WebDriverBrowser {
   async newPage() {
     const { handle } = await this.session.command('POST', '/window/new', { type: 'window' });
     const page = new Page(this, handle);
-    this.pages.add(page);
+    this.openPages.add(page);
     await page.setViewport(this.defaultViewport);
     return page;
   }
