@@ -132,7 +132,15 @@ async function accessibilityViolations(page) {
   });
 }
 
+// The native program's screens are the same for every engine: each road runs once.
+const nativeScreensOf = new Map();
 function native(entries) {
+  const key = JSON.stringify(entries);
+  if (!nativeScreensOf.has(key)) nativeScreensOf.set(key, runNative(entries));
+  return nativeScreensOf.get(key);
+}
+
+function runNative(entries) {
   const result = spawnSync(nativeScreens, { input: entries.map((e) => `${e}\n`).join('') });
   if (result.status !== 0) throw new Error(`native_screens failed: ${result.stderr}`);
   const lines = result.stdout.toString('utf8').split('\n');
@@ -463,17 +471,19 @@ async function runCases() {
       continue;
     }
     const check = new Check(name);
+    const started = performance.now();
     try {
       await run(check);
     } catch (error) {
       check.failures.push(`threw ${error.stack || error}`);
     }
+    const took = `(${((performance.now() - started) / 1000).toFixed(1)} s)`;
     if (check.failures.length === 0) {
       counts.passed++;
-      console.log(`ok   ${label} ${name}`);
+      console.log(`ok   ${label} ${name} ${took}`);
     } else {
       counts.failed++;
-      console.log(`FAIL ${label} ${name}`);
+      console.log(`FAIL ${label} ${name} ${took}`);
       for (const failure of check.failures) console.log(`     ${failure}`);
     }
   }
