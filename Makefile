@@ -7,6 +7,7 @@ CLANG_BUILD ?= build-clang
 WEB_BUILD   ?= build-web
 WEB_CMAKE_BUILD ?= build-web-cmake
 WEB_PORT    ?= 8080
+WINDOWS_BUILD ?= build-windows
 PACKAGE_BUILD ?= build-package
 PREFIX      ?= /usr/local
 DESTDIR     ?=
@@ -30,7 +31,8 @@ CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDeb
 
 .PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
   man-lint format format-check clean deps test-clang cross-check soak-pty \
-  test-numbers-long test-format-exhaustive web test-web serve-web bench-web screenshot package
+  test-numbers-long test-format-exhaustive web test-web serve-web bench-web screenshot package \
+  windows
 
 all: $(BUILD)/vardeln
 
@@ -185,10 +187,12 @@ web:
 	cp $(XTERM)/css/xterm.css $(WEB_BUILD)/xterm/
 	cp $(XTERM)/LICENSE $(WEB_BUILD)/xterm/LICENSE.txt
 
-# The scripted corpus through the native program and under node, byte for byte; then the
-# page in each browser engine of WEB_ENGINES (tests/web/browser_test.mjs).
+# The page's modules under node's test runner (tests/web/unit/); the scripted corpus through
+# the native program and under node, byte for byte; then the page in each browser engine of
+# WEB_ENGINES (tests/web/browser_test.mjs).
 WEB_ENGINES ?= chromium,firefox,webkit
 test-web: all web
+	node --test tests/web/unit/
 	tools/compare-runs --keep $(WEB_BUILD)-compare-failures $(BUILD)/vardeln \
 	  "node $(WEB_BUILD)/vardeln-node.js"
 	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
@@ -208,6 +212,14 @@ bench-web: all web
 serve-web: web
 	node tests/web/static_server.mjs $(WEB_BUILD) $(WEB_PORT)
 
+# vardeln.exe for x86-64 Windows 10 and later, cross-built with mingw-w64 in $(WINDOWS_BUILD)/
+# (README "On Windows"); tools/run-windows runs it under wine.
+windows:
+	tools/install-deps --windows
+	cmake -S . -B $(WINDOWS_BUILD) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-mingw.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DVARDELN_WERROR=$(WERROR) > /dev/null
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target vardeln
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
@@ -216,6 +228,6 @@ format-check:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) \
-	  build-cross-* $(WEB_BUILD) $(WEB_CMAKE_BUILD)
+	  build-cross-* $(WEB_BUILD) $(WEB_CMAKE_BUILD) $(WINDOWS_BUILD)
 
 FORCE:

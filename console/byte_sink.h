@@ -15,4 +15,11 @@ class ByteSink {
   virtual void Flush() = 0;
 };
 
+// A redirected standard output: a sink that may lose bytes, and says so.
+class StreamSink : public ByteSink {
+ public:
+  // The errno of the first write that failed, 0 while none did. Later bytes are dropped.
+  virtual int error() const = 0;
+};
+
 }  // namespace vardeln::console

@@ -1,6 +1,6 @@
 // The 80 x 25 screen: cells of glyph byte and colour attribute, the print position, the
 // attribute of what is written next, and the text cursor that keyboard entry shows. Pure
-// memory; the terminal layer draws it.
+// memory; a front end draws it.
 #pragma once
 
 #include <array>

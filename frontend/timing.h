@@ -1,5 +1,5 @@
-// Every time limit of the terminal and process layers, in one place: the code and its tests
-// read them here.
+// Every time limit of the program, in one place, for every host: the code and its tests read
+// them here.
 #pragma once
 
 #include <chrono>

@@ -1,28 +1,28 @@
 #include "posix/descriptor_wait.h"
 
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/select.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "posix/system_calls.h"
+
 namespace vardeln::posix {
 namespace {
 
-bool IsOpen(int fd) {
-  return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+bool IsOpen(const SystemCalls& calls, int fd) {
+  return calls.Control(fd, F_GETFD) != -1 || errno != EBADF;
 }
 
 // select says "readable" both for bytes to read and for the end of the input. FIONREAD (on
 // every Unix, though not in POSIX) tells them apart: nothing to read means the other end has
 // gone. A descriptor that cannot say counts as readable.
-bool HungUp(int fd) {
-  int available = 0;
-  return ::ioctl(fd, FIONREAD, &available) == 0 && available == 0;
+bool HungUp(const SystemCalls& calls, int fd) {
+  return calls.InputPending(fd) == 0;
 }
 
-int WaitWithSelect(pollfd* fds, nfds_t count, int timeout_ms) {
+int WaitWithSelect(const SystemCalls& calls, pollfd* fds, nfds_t count, int timeout_ms) {
   fd_set readable;
   fd_set writable;
   FD_ZERO(&readable);
@@ -42,12 +42,12 @@ int WaitWithSelect(pollfd* fds, nfds_t count, int timeout_ms) {
   }
   timeval limit{timeout_ms / 1000, static_cast<suseconds_t>(timeout_ms % 1000) * 1000};
   const int ready =
-      ::select(highest + 1, &readable, &writable, nullptr, timeout_ms < 0 ? nullptr : &limit);
+      calls.Select(highest + 1, &readable, &writable, timeout_ms < 0 ? nullptr : &limit);
   if (ready < 0 && errno == EBADF) {
     // poll reports a descriptor that is not open by itself instead of failing the wait.
     int bad = 0;
     for (nfds_t i = 0; i < count; ++i) {
-      if (fds[i].fd >= 0 && !IsOpen(fds[i].fd)) {
+      if (fds[i].fd >= 0 && !IsOpen(calls, fds[i].fd)) {
         fds[i].revents = POLLNVAL;
         ++bad;
       }
@@ -60,7 +60,7 @@ int WaitWithSelect(pollfd* fds, nfds_t count, int timeout_ms) {
   for (nfds_t i = 0; i < count; ++i) {
     const int fd = fds[i].fd;
     if (fd < 0) continue;
-    if (FD_ISSET(fd, &readable)) fds[i].revents |= HungUp(fd) ? POLLHUP : POLLIN;
+    if (FD_ISSET(fd, &readable)) fds[i].revents |= HungUp(calls, fd) ? POLLHUP : POLLIN;
     if (FD_ISSET(fd, &writable)) fds[i].revents |= POLLOUT;
     if (fds[i].revents != 0) ++marked;
   }
@@ -69,12 +69,13 @@ int WaitWithSelect(pollfd* fds, nfds_t count, int timeout_ms) {
 
 }  // namespace
 
-int WaitForDescriptors(pollfd* fds, nfds_t count, int timeout_ms, WaitMethod method) {
+int WaitForDescriptors(pollfd* fds, nfds_t count, int timeout_ms, WaitMethod method,
+                       const SystemCalls& calls) {
   switch (method) {
     case WaitMethod::kPoll:
-      return ::poll(fds, count, timeout_ms);
+      return calls.SystemPoll(fds, count, timeout_ms);
     case WaitMethod::kSelect:
-      return WaitWithSelect(fds, count, timeout_ms);
+      return WaitWithSelect(calls, fds, count, timeout_ms);
   }
   errno = EINVAL;
   return -1;

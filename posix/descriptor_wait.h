@@ -1,12 +1,15 @@
 // Waiting until file descriptors are ready: the one primitive under every wait of the
-// terminal layer. It is poll where poll works on every kind of descriptor, and select on
-// macOS, whose poll does not work on terminal devices. Both methods are built on every
-// platform, so both are tested everywhere.
+// program (SystemCalls::Poll), made of the layer's poll or select. It is poll where poll works on
+// every kind of descriptor, and select on macOS, whose poll does not work on terminal devices. Both
+// methods are built on every platform, so both are tested everywhere.
 #pragma once
 
 #include <poll.h>
 
 namespace vardeln::posix {
+
+class SystemCalls;
+const SystemCalls& PosixSystemCalls();
 
 enum class WaitMethod { kPoll, kSelect };
 
@@ -26,6 +29,7 @@ inline constexpr WaitMethod kPlatformWaitMethod = WaitMethod::kPoll;
 // error shows as ready for what was asked, so the read or write that follows reports it. A
 // descriptor at or above FD_SETSIZE fails the wait with EINVAL.
 int WaitForDescriptors(pollfd* fds, nfds_t count, int timeout_ms,
-                       WaitMethod method = kPlatformWaitMethod);
+                       WaitMethod method = kPlatformWaitMethod,
+                       const SystemCalls& calls = PosixSystemCalls());
 
 }  // namespace vardeln::posix

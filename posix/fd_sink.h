@@ -12,9 +12,9 @@
 
 namespace vardeln::posix {
 
-using console::ByteSink;
+using console::StreamSink;
 
-class FdSink : public ByteSink {
+class FdSink : public StreamSink {
  public:
   explicit FdSink(int fd, const SystemCalls& calls = PosixSystemCalls(), WriteWait wait = {});
   FdSink(const FdSink&) = delete;
@@ -28,7 +28,7 @@ class FdSink : public ByteSink {
   // goes on, and the caller decides what the failure means.
   bool failed() const { return failed_; }
   // The errno of the failed write (EPIPE for a closed pipe), 0 while none failed.
-  int error() const { return error_; }
+  int error() const override { return error_; }
 
  private:
   int fd_;

@@ -1,9 +1,6 @@
 #include "posix/print_queue.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,8 +8,6 @@
 
 #include "posix/system_calls.h"
 #include "runtime/fault.h"
-
-extern char** environ;
 
 namespace vardeln::posix {
 
@@ -25,36 +20,18 @@ constexpr std::size_t kBufferLimit = 4096;
   throw runtime::Fault(number);
 }
 
-// posix_spawn file actions, released on every way out.
-class FileActions {
- public:
-  FileActions() { posix_spawn_file_actions_init(&actions_); }
-  ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
-  FileActions(const FileActions&) = delete;
-  FileActions& operator=(const FileActions&) = delete;
-  posix_spawn_file_actions_t* get() { return &actions_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-};
-
 }  // namespace
 
-PrintQueue::PrintQueue(PrinterWait wait, const char* command) : wait_(wait) {
+PrintQueue::PrintQueue(PrinterWait wait, const char* command, const SystemCalls& calls)
+    : wait_(wait), calls_(calls) {
   // Our end does not block, so a command that stops reading cannot hold a write; its end is
   // an ordinary blocking standard input.
   PipeEnds pipe;
-  if (!OpenPipe(pipe, false, true)) DeviceError();
-  FileActions actions;
-  posix_spawn_file_actions_adddup2(actions.get(), pipe.read, STDIN_FILENO);
-  posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::array<char*, 2> argv = {const_cast<char*>(command), nullptr};
-  pid_t child = -1;
-  const int spawned = ::posix_spawnp(&child, command, actions.get(), nullptr, argv.data(), environ);
-  ::close(pipe.read);
-  if (spawned != 0) {
-    ::close(pipe.write);
+  if (!OpenPipe(calls_, pipe, false, true)) DeviceError();
+  const pid_t child = calls_.Spawn(command, pipe.read);
+  calls_.Close(pipe.read);
+  if (child < 0) {
+    calls_.Close(pipe.write);
     DeviceError();
   }
   pipe_fd_ = pipe.write;
@@ -99,14 +76,14 @@ void PrintQueue::Close() {
 }
 
 bool PrintQueue::WriteBuffer() {
-  const bool written = WriteAll(PosixSystemCalls(), pipe_fd_, buffer_,
-                                {.stop = wait_.stop, .idle_timeout = wait_.timeout});
+  const bool written =
+      WriteAll(calls_, pipe_fd_, buffer_, {.stop = wait_.stop, .idle_timeout = wait_.timeout});
   buffer_.clear();
   return written;
 }
 
 PrintQueue::Ending PrintQueue::Finish() {
-  ::close(pipe_fd_);
+  calls_.Close(pipe_fd_);
   pipe_fd_ = -1;
   const pid_t child = child_;
   child_ = -1;
@@ -114,7 +91,7 @@ PrintQueue::Ending PrintQueue::Finish() {
   bool stopping = false;
   for (;;) {
     int status = 0;
-    const pid_t waited = ::waitpid(child, &status, wait_.child_fd < 0 ? 0 : WNOHANG);
+    const pid_t waited = calls_.WaitChild(child, &status, wait_.child_fd < 0 ? 0 : WNOHANG);
     if (waited == child) {
       return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ending::kSucceeded : Ending::kFailed;
     }
@@ -124,20 +101,20 @@ PrintQueue::Ending PrintQueue::Finish() {
     const int stop_fd = stopping || wait_.stop == nullptr ? -1 : wait_.stop->stop_fd();
     pollfd fds[2] = {{wait_.child_fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
     const Deadline deadline = stopping ? timeout.Sooner(wait_.stop->GraceEnd()) : timeout;
-    const int ready = WaitReady(PosixSystemCalls(), fds, 2, deadline);
+    const int ready = WaitReady(calls_, fds, 2, deadline);
     if (ready < 0) return Ending::kFailed;
     if (ready == 0) return stopping ? Ending::kGaveWay : Ending::kTimedOut;
     if (fds[1].revents != 0) stopping = true;
     if (fds[0].revents != 0) {
       std::array<char, 64> sink{};
-      while (::read(wait_.child_fd, sink.data(), sink.size()) > 0) {
+      while (calls_.Read(wait_.child_fd, sink.data(), sink.size()) > 0) {
       }
     }
   }
 }
 
 void PrintQueue::Abandon() {
-  ::close(pipe_fd_);
+  calls_.Close(pipe_fd_);
   pipe_fd_ = -1;
   child_ = -1;
 }

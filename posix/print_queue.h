@@ -37,7 +37,8 @@ class PrintQueue : public ByteSink {
  public:
   // Starts `command` (default "lp") with its standard input on a pipe from us and its
   // standard output and error on /dev/null. Throws runtime::Fault 57 when it cannot start.
-  explicit PrintQueue(PrinterWait wait = {}, const char* command = "lp");
+  explicit PrintQueue(PrinterWait wait = {}, const char* command = "lp",
+                      const SystemCalls& calls = PosixSystemCalls());
   // When Close was not called (the run is ending): hands the bytes still buffered to the
   // command and ends the job, within the same limits, quietly.
   ~PrintQueue() override;
@@ -63,6 +64,7 @@ class PrintQueue : public ByteSink {
   void Abandon();
 
   PrinterWait wait_;
+  const SystemCalls& calls_;
   int pipe_fd_ = -1;
   pid_t child_ = -1;
   std::string buffer_;

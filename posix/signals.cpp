@@ -104,9 +104,16 @@ void Poke(int fd) {
   }
 }
 
-void Drain(int fd) {
+// The same from the program's own code, through its system calls.
+void Poke(const SystemCalls& calls, int fd) {
+  const char byte = 0;
+  if (fd >= 0 && calls.Write(fd, &byte, 1) < 0) {
+  }
+}
+
+void Drain(const SystemCalls& calls, int fd) {
   std::array<char, 64> sink{};
-  while (::read(fd, sink.data(), sink.size()) > 0) {
+  while (calls.Read(fd, sink.data(), sink.size()) > 0) {
   }
 }
 
@@ -144,11 +151,11 @@ void OnChild(int) {
   errno = saved_errno;
 }
 
-void SetDefault(int signal_number) {
+struct sigaction DefaultAction() {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
-  ::sigaction(signal_number, &action, nullptr);
+  return action;
 }
 
 void OnFatal(int signal_number) {
@@ -163,7 +170,8 @@ void OnFatal(int signal_number) {
   }
   // Blocked while this handler runs, the signal is delivered again on return, by its
   // default action.
-  SetDefault(signal_number);
+  const struct sigaction default_action = DefaultAction();
+  ::sigaction(signal_number, &default_action, nullptr);
   ::raise(signal_number);
 }
 
@@ -186,34 +194,36 @@ bool KeptIgnored(int signal_number) {
   }
 }
 
-void MakePipe(PipeEnds& ends) {
-  if (!OpenPipe(ends, true, true)) throw std::system_error(errno, std::generic_category(), "pipe");
+void MakePipe(const SystemCalls& calls, PipeEnds& ends) {
+  if (!OpenPipe(calls, ends, true, true)) {
+    throw std::system_error(errno, std::generic_category(), "pipe");
+  }
 }
 
-void ClosePipe(int& read_end, int& write_end) {
-  if (read_end >= 0) ::close(read_end);
-  if (write_end >= 0) ::close(write_end);
+void ClosePipe(const SystemCalls& calls, int& read_end, int& write_end) {
+  if (read_end >= 0) calls.Close(read_end);
+  if (write_end >= 0) calls.Close(write_end);
   read_end = -1;
   write_end = -1;
 }
 
 }  // namespace
 
-SignalWatch::SignalWatch() {
+SignalWatch::SignalWatch(const SystemCalls& calls) : calls_(calls) {
   if (handler_state.in_use.exchange(true)) {
     throw std::logic_error("only one SignalWatch may live at a time");
   }
   try {
     PipeEnds wake;
-    MakePipe(wake);
+    MakePipe(calls_, wake);
     wake_read_ = wake.read;
     wake_write_ = wake.write;
     PipeEnds stop;
-    MakePipe(stop);
+    MakePipe(calls_, stop);
     stop_read_ = stop.read;
     stop_write_ = stop.write;
     PipeEnds child;
-    MakePipe(child);
+    MakePipe(calls_, child);
     child_read_ = child.read;
     child_write_ = child.write;
     handler_state.pending = 0;
@@ -251,7 +261,7 @@ void SignalWatch::Install(int signal_number, void (*handler)(int), int flags, bo
   if (installed_ == previous_.size()) throw std::logic_error("more signals than SignalWatch keeps");
   Saved& saved = previous_[installed_];
   saved.signal_number = signal_number;
-  if (::sigaction(signal_number, nullptr, &saved.action) != 0) {
+  if (calls_.SignalAction(signal_number, nullptr, &saved.action) != 0) {
     if (optional) return;
     throw std::system_error(errno, std::generic_category(), "sigaction");
   }
@@ -260,7 +270,7 @@ void SignalWatch::Install(int signal_number, void (*handler)(int), int flags, bo
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
-  if (::sigaction(signal_number, &action, nullptr) != 0) {
+  if (calls_.SignalAction(signal_number, &action, nullptr) != 0) {
     if (optional) return;
     throw std::system_error(errno, std::generic_category(), "sigaction");
   }
@@ -270,15 +280,15 @@ void SignalWatch::Install(int signal_number, void (*handler)(int), int flags, bo
 void SignalWatch::Restore() {
   handler_state.restore_fd = -1;
   for (std::size_t i = installed_; i > 0; --i) {
-    ::sigaction(previous_[i - 1].signal_number, &previous_[i - 1].action, nullptr);
+    calls_.SignalAction(previous_[i - 1].signal_number, &previous_[i - 1].action, nullptr);
   }
   installed_ = 0;
   handler_state.wake_fd = -1;
   handler_state.stop_fd = -1;
   handler_state.child_fd = -1;
-  ClosePipe(wake_read_, wake_write_);
-  ClosePipe(stop_read_, stop_write_);
-  ClosePipe(child_read_, child_write_);
+  ClosePipe(calls_, wake_read_, wake_write_);
+  ClosePipe(calls_, stop_read_, stop_write_);
+  ClosePipe(calls_, child_read_, child_write_);
   handler_state.in_use = false;
 }
 
@@ -286,7 +296,7 @@ SignalEvents SignalWatch::Take() {
   // The run checks for events at every step, nearly always with none: without a mark there
   // is no byte to drain and no read to make. Clear the mark, drain, then take the bits: a
   // signal in between leaves its byte and its mark for the next Take.
-  if (handler_state.woken.exchange(false)) Drain(wake_read_);
+  if (handler_state.woken.exchange(false)) Drain(calls_, wake_read_);
   SignalEvents events;
   events.bits = handler_state.pending.exchange(0);
   events.terminate_signal = handler_state.terminate_signal.exchange(0);
@@ -309,9 +319,9 @@ Deadline SignalWatch::GraceEnd() const {
 void SignalWatch::ClearBreakStop() {
   handler_state.stops.fetch_and(~static_cast<unsigned>(kBreakEvent));
   if (handler_state.stops.load() == 0) handler_state.stop_since = 0;
-  Drain(stop_read_);
+  Drain(calls_, stop_read_);
   // A stop that came meanwhile, or a terminating signal from before, keeps the pipe readable.
-  if (handler_state.stops.load() != 0) Poke(stop_write_);
+  if (handler_state.stops.load() != 0) Poke(calls_, stop_write_);
 }
 
 void SignalWatch::ArmEmergencyRestore(int fd, const termios& saved) {
@@ -335,28 +345,28 @@ void SignalWatch::DisarmEmergencyRestore() {
 
 void SignalWatch::SuspendProcess() {
   struct sigaction ours {};
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  ::sigaction(SIGTSTP, &stop, &ours);
+  const struct sigaction stop = DefaultAction();
+  calls_.SignalAction(SIGTSTP, &stop, &ours);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, SIGTSTP);
   sigset_t previous;
-  ::sigprocmask(SIG_UNBLOCK, &only, &previous);
+  calls_.SignalMask(SIG_UNBLOCK, &only, &previous);
   // Stops here until SIGCONT; in an orphaned process group the kernel discards it instead.
-  ::raise(SIGTSTP);
-  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
-  ::sigaction(SIGTSTP, &ours, nullptr);
+  calls_.Raise(SIGTSTP);
+  calls_.SignalMask(SIG_SETMASK, &previous, nullptr);
+  calls_.SignalAction(SIGTSTP, &ours, nullptr);
 }
 
-[[noreturn]] void DieBySignal(int signal_number) {
-  SetDefault(signal_number);
+[[noreturn]] void DieBySignal(int signal_number, const SystemCalls& calls) {
+  const struct sigaction default_action = DefaultAction();
+  calls.SignalAction(signal_number, &default_action, nullptr);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signal_number);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal_number);
+  calls.SignalMask(SIG_UNBLOCK, &only, nullptr);
+  calls.Raise(signal_number);
+  // Only when the signal did not end the process (a layer that does not raise it).
   ::_exit(128 + signal_number);
 }
 

@@ -67,7 +67,7 @@ class SignalWatch : public PendingStop {
   // Installs the handlers; throws std::system_error when a pipe or a handler cannot be made,
   // and std::logic_error when another SignalWatch lives. A real-time signal that the system
   // does not let us handle (a debugger or valgrind keeps some) is left as it is.
-  SignalWatch();
+  explicit SignalWatch(const SystemCalls& calls = PosixSystemCalls());
   // Restores the dispositions found at construction.
   ~SignalWatch() override;
   SignalWatch(const SignalWatch&) = delete;
@@ -111,6 +111,7 @@ class SignalWatch : public PendingStop {
   void Install(int signal_number, void (*handler)(int), int flags, bool optional);
   void Restore();
 
+  const SystemCalls& calls_;
   int wake_read_ = -1;
   int wake_write_ = -1;
   int stop_read_ = -1;
@@ -124,6 +125,6 @@ class SignalWatch : public PendingStop {
 
 // Ends the process by `signal_number` with its default action (after the run has given
 // everything back); falls back to _exit(128 + signal_number) if the signal does not end it.
-[[noreturn]] void DieBySignal(int signal_number);
+[[noreturn]] void DieBySignal(int signal_number, const SystemCalls& calls = PosixSystemCalls());
 
 }  // namespace vardeln::posix

@@ -8,16 +8,16 @@
 
 namespace vardeln::posix {
 
-void OpenClosedStandardDescriptors() {
+void OpenClosedStandardDescriptors(const SystemCalls& calls) {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (calls.Control(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free number: fd itself, since those below it are open by now.
-    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    const int opened = calls.Open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (opened < 0) throw std::system_error(errno, std::generic_category(), "/dev/null");
     if (opened == fd) continue;
-    const bool moved = ::dup2(opened, fd) == fd;
+    const bool moved = calls.Duplicate(opened, fd) == fd;
     const int error = errno;
-    ::close(opened);
+    calls.Close(opened);
     if (!moved) throw std::system_error(error, std::generic_category(), "dup2");
   }
 }

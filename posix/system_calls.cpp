@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +12,26 @@
 
 #include "posix/descriptor_wait.h"
 
+extern char** environ;
+
 namespace vardeln::posix {
+
+namespace {
+
+// posix_spawn file actions, released on every way out.
+class FileActions {
+ public:
+  FileActions() { posix_spawn_file_actions_init(&actions_); }
+  ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+}  // namespace
 
 ssize_t SystemCalls::Write(int fd, const void* data, std::size_t size) const {
   return ::write(fd, data, size);
@@ -21,7 +42,7 @@ ssize_t SystemCalls::Read(int fd, void* data, std::size_t size) const {
 }
 
 int SystemCalls::Poll(pollfd* fds, nfds_t count, int timeout_ms) const {
-  return WaitForDescriptors(fds, count, timeout_ms);
+  return WaitForDescriptors(fds, count, timeout_ms, kPlatformWaitMethod, *this);
 }
 
 SystemCalls::Kind SystemCalls::KindOf(int fd) const {
@@ -34,7 +55,7 @@ SystemCalls::Kind SystemCalls::KindOf(int fd) const {
 
 int SystemCalls::InputPending(int fd) const {
   int bytes = 0;
-  return ::ioctl(fd, FIONREAD, &bytes) == 0 ? bytes : 0;
+  return ::ioctl(fd, FIONREAD, &bytes) == 0 ? bytes : -1;
 }
 
 int SystemCalls::Open(const char* path, int flags) const {
@@ -65,24 +86,77 @@ int SystemCalls::WindowSize(int fd, winsize* size) const {
   return ::ioctl(fd, TIOCGWINSZ, size);
 }
 
+int SystemCalls::SystemPoll(pollfd* fds, nfds_t count, int timeout_ms) const {
+  return ::poll(fds, count, timeout_ms);
+}
+
+int SystemCalls::Select(int count, fd_set* readable, fd_set* writable, timeval* timeout) const {
+  return ::select(count, readable, writable, nullptr, timeout);
+}
+
+int SystemCalls::Control(int fd, int command, int argument) const {
+  return ::fcntl(fd, command, argument);
+}
+
+int SystemCalls::Duplicate(int fd, int to) const {
+  return ::dup2(fd, to);
+}
+
+int SystemCalls::MakePipe(int (&fds)[2]) const {
+  return ::pipe(fds);
+}
+
+pid_t SystemCalls::Spawn(const char* command, int input_fd) const {
+  FileActions actions;
+  posix_spawn_file_actions_adddup2(actions.get(), input_fd, STDIN_FILENO);
+  posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(command), nullptr};
+  pid_t child = -1;
+  const int spawned = ::posix_spawnp(&child, command, actions.get(), nullptr, argv, environ);
+  if (spawned != 0) {
+    errno = spawned;
+    return -1;
+  }
+  return child;
+}
+
+pid_t SystemCalls::WaitChild(pid_t child, int* status, int options) const {
+  return ::waitpid(child, status, options);
+}
+
+int SystemCalls::SignalAction(int signal_number, const struct sigaction* action,
+                              struct sigaction* previous) const {
+  return ::sigaction(signal_number, action, previous);
+}
+
+int SystemCalls::SignalMask(int how, const sigset_t* set, sigset_t* previous) const {
+  return ::sigprocmask(how, set, previous);
+}
+
+int SystemCalls::Raise(int signal_number) const {
+  return ::raise(signal_number);
+}
+
 const SystemCalls& PosixSystemCalls() {
   static const SystemCalls calls;
   return calls;
 }
 
-bool OpenPipe(PipeEnds& ends, bool nonblocking_read, bool nonblocking_write) {
+bool OpenPipe(const SystemCalls& calls, PipeEnds& ends, bool nonblocking_read,
+              bool nonblocking_write) {
   int fds[2];
-  if (::pipe(fds) != 0) return false;
-  const auto set_up = [](int fd, bool nonblocking) {
-    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return false;
+  if (calls.MakePipe(fds) != 0) return false;
+  const auto set_up = [&calls](int fd, bool nonblocking) {
+    if (calls.Control(fd, F_SETFD, FD_CLOEXEC) != 0) return false;
     if (!nonblocking) return true;
-    const int flags = ::fcntl(fd, F_GETFL);
-    return flags != -1 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+    const int flags = calls.Control(fd, F_GETFL);
+    return flags != -1 && calls.Control(fd, F_SETFL, flags | O_NONBLOCK) == 0;
   };
   if (!set_up(fds[0], nonblocking_read) || !set_up(fds[1], nonblocking_write)) {
     const int error = errno;
-    ::close(fds[0]);
-    ::close(fds[1]);
+    calls.Close(fds[0]);
+    calls.Close(fds[1]);
     errno = error;
     return false;
   }
@@ -99,6 +173,11 @@ int WaitReady(const SystemCalls& calls, pollfd* fds, nfds_t count, Deadline dead
         fds[i].revents = 0;
       return 0;
     }
+  }
+}
+
+void SleepUntil(const SystemCalls& calls, Deadline deadline) {
+  while (WaitReady(calls, nullptr, 0, deadline) != 0 && !deadline.Passed()) {
   }
 }
 

@@ -1,11 +1,12 @@
-// The system calls of the terminal's output, modes and waits, as one layer of virtual members,
-// so tests can hand in a layer that fails with EINTR, writes short, or pretends to be a
-// terminal; the real one calls POSIX directly. The input channel reads through it too. The
-// signal handlers (signals.cpp) call POSIX themselves, as they must, and so do the print
-// queue's posix_spawnp and waitpid and the pipes' close, which no test needs to fake.
+// Every system call of the program, as one layer of virtual members, so tests can hand in a
+// layer that fails any of them with EINTR, EAGAIN or EIO, writes short, or pretends to be a
+// terminal; the real one calls POSIX. The signal handlers (signals.cpp) alone call POSIX
+// themselves, as they must: they run between any two steps of the program, and may call only
+// what is async-signal-safe.
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/types.h>
 #include <termios.h>
@@ -41,9 +42,27 @@ class SystemCalls {
   // terminal, a device, a descriptor fstat cannot tell).
   enum class Kind { kPipe, kRegularFile, kOther };
   virtual Kind KindOf(int fd) const;
-  // The bytes waiting to be read on a terminal (FIONREAD, on every Unix though not in
-  // POSIX); 0 when it cannot say.
+  // The bytes waiting to be read on a terminal, pipe or socket (FIONREAD, on every Unix
+  // though not in POSIX); -1 with errno when it cannot say.
   virtual int InputPending(int fd) const;
+
+  // The two methods of WaitForDescriptors (descriptor_wait.h), which Poll uses.
+  virtual int SystemPoll(pollfd* fds, nfds_t count, int timeout_ms) const;  // poll
+  virtual int Select(int count, fd_set* readable, fd_set* writable, timeval* timeout) const;
+  virtual int Control(int fd, int command, int argument = 0) const;  // fcntl
+  virtual int Duplicate(int fd, int to) const;                       // dup2
+  virtual int MakePipe(int (&fds)[2]) const;                         // pipe
+
+  // Starts `command` (found on PATH, started without a shell, with no arguments) with its
+  // standard input on `input_fd` and its standard output and error on /dev/null
+  // (posix_spawnp). The child's process id, or -1 with errno.
+  virtual pid_t Spawn(const char* command, int input_fd) const;
+  virtual pid_t WaitChild(pid_t child, int* status, int options) const;  // waitpid
+
+  virtual int SignalAction(int signal_number, const struct sigaction* action,
+                           struct sigaction* previous) const;                      // sigaction
+  virtual int SignalMask(int how, const sigset_t* set, sigset_t* previous) const;  // sigprocmask
+  virtual int Raise(int signal_number) const;                                      // raise
 };
 
 // The layer that calls the operating system.
@@ -57,7 +76,8 @@ struct PipeEnds {
 
 // pipe, then close-on-exec on both ends and O_NONBLOCK on the ends asked for (pipe2 is not
 // POSIX). False with errno when it fails, and then nothing is left open.
-bool OpenPipe(PipeEnds& ends, bool nonblocking_read, bool nonblocking_write);
+bool OpenPipe(const SystemCalls& calls, PipeEnds& ends, bool nonblocking_read,
+              bool nonblocking_write);
 
 // A break or a terminating signal that output gives way to (SignalWatch is the real one).
 class PendingStop {
@@ -100,5 +120,8 @@ bool WriteAll(const SystemCalls& calls, int fd, std::string_view bytes, const Wr
 // is left. The number of ready descriptors, 0 once the deadline has passed, or -1 with errno
 // for any other failure.
 int WaitReady(const SystemCalls& calls, pollfd* fds, nfds_t count, Deadline deadline);
+
+// Waits on no descriptor until `deadline` has passed, whatever signals come meanwhile.
+void SleepUntil(const SystemCalls& calls, Deadline deadline);
 
 }  // namespace vardeln::posix

@@ -1,5 +1,6 @@
-// Faults that end the run. Every layer raises them by throwing; the main sequence's one
-// catch turns them into the run-time error report. Nothing below that catch ends the process.
+// What ends the run, raised by throwing. The session's one catch (app/session.cpp) turns a
+// fault into the run-time error report and a break into the break's end; a terminating signal
+// and lost standard output pass through it to the host, which ends the process.
 #pragma once
 
 #include <exception>
@@ -47,6 +48,19 @@ class Terminate : public std::exception {
 
  private:
   int signal_number_;
+};
+
+// A redirected standard output that lost bytes (a full disk, a closed pipe): the run ends at
+// the next present or break check, and the process with exit status 1 (or by SIGPIPE).
+class OutputLost : public std::exception {
+ public:
+  explicit OutputLost(int error) noexcept : error_(error) {}
+  // The errno of the failed write.
+  int error() const noexcept { return error_; }
+  const char* what() const noexcept override { return "standard output lost"; }
+
+ private:
+  int error_;
 };
 
 }  // namespace vardeln::runtime

@@ -1,12 +1,14 @@
 #include "hosts/unix/command_line.h"
 
-#include <cerrno>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "app/version.h"
 #include "hosts/unix/documentation_paths.h"
+#include "posix/fd_sink.h"
 
 namespace vardeln::hosts::unix_host {
 
@@ -31,12 +33,11 @@ std::optional<std::string> OptionAnswer(std::span<const char* const> arguments) 
          std::string(kDocumentationFolder) + "/README.md\n";
 }
 
-int WriteAnswer(const std::string& answer) {
-  if (std::fwrite(answer.data(), 1, answer.size(), stdout) == answer.size() &&
-      std::fflush(stdout) == 0) {
-    return 0;
-  }
-  std::fprintf(stderr, "vardeln: standard output: %s\n", std::strerror(errno));
+int WriteAnswer(const std::string& answer, const posix::SystemCalls& calls) {
+  posix::FdSink output(STDOUT_FILENO, calls);
+  output.Write(answer);
+  if (!output.failed()) return 0;
+  std::fprintf(stderr, "vardeln: standard output: %s\n", std::strerror(output.error()));
   return 1;
 }
 

@@ -7,14 +7,17 @@
 #include <span>
 #include <string>
 
+#include "posix/system_calls.h"
+
 namespace vardeln::hosts::unix_host {
 
 // The text to print for these arguments (argv without the program name), or nothing when the
 // program is to run.
 std::optional<std::string> OptionAnswer(std::span<const char* const> arguments);
 
-// Writes the answer to standard output: exit status 0, or 1 with a message on standard error
-// when it cannot be written.
-int WriteAnswer(const std::string& answer);
+// Writes the answer to standard output, as the run writes a redirected one (posix::FdSink):
+// exit status 0, or 1 with a message on standard error when it cannot be written.
+int WriteAnswer(const std::string& answer,
+                const posix::SystemCalls& calls = posix::PosixSystemCalls());
 
 }  // namespace vardeln::hosts::unix_host

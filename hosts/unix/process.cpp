@@ -66,7 +66,7 @@ Outcome Run() {
     app::RunSession(console, host.keyboard(), streams, host.run());
   } catch (const runtime::Terminate& terminate) {
     outcome.terminate_signal = terminate.signal_number();
-  } catch (const OutputLost& lost) {
+  } catch (const runtime::OutputLost& lost) {
     outcome.output_error = lost.error();
     // A signal that came with the failed write (SIGXFSZ with EFBIG) ends the process by itself.
     const SignalEvents late = signals.Take();

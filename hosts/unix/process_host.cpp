@@ -1,12 +1,11 @@
 #include "hosts/unix/process_host.h"
 
-#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <utility>
 
 #include "app/session.h"
+#include "frontend/script_host.h"
 #include "frontend/stream_keyboard.h"
 #include "frontend/timing.h"
 #include "posix/system_terminfo.h"
@@ -37,11 +36,7 @@ ProcessHost::ProcessHost(console::Console& console, console::StandardStreams str
 bool ProcessHost::Show(vt::PresentKind kind) {
   const int bells = console_.TakeBells();
   const bool shown = !terminal_ || terminal_->Present(console_.screen(), bells, kind);
-  if (stdout_stream_) {
-    console_.FlushStream();
-    stdout_stream_->Flush();
-    if (stdout_stream_->failed()) throw OutputLost(stdout_stream_->error());
-  }
+  if (stdout_stream_) frontend::SendStreamOn(console_, *stdout_stream_);
   if (console::ByteSink* printer = console_.printer()) printer->Flush();
   return shown;
 }
@@ -51,7 +46,7 @@ void ProcessHost::Present() {
 }
 
 void ProcessHost::CheckBreak() {
-  if (stdout_stream_ && stdout_stream_->failed()) throw OutputLost(stdout_stream_->error());
+  if (stdout_stream_) frontend::CheckStream(*stdout_stream_);
   run_.CheckBreak();
 }
 
@@ -85,31 +80,33 @@ control::RunEvents ProcessHost::Handle(const posix::SignalEvents& events) {
 
 void ProcessHost::WaitWhilePaused() {
   Show();
+  // Run control has taken the pause combination: the pause starts here.
+  pause_.Pause();
   if (!terminal_keys_) {
     // Without a terminal keyboard only the break ends the pause.
     posix::FdInputChannel wake_only(-1, signals_.wake_fd());
-    for (;;) {
+    while (pause_.paused()) {
       wake_only.Wait(frontend::Deadline::Never());
-      if (BreakEndsPause()) return;
+      PauseEvents();
     }
+    return;
   }
   terminal_keys_->StartFreshKeys();
-  for (;;) {
+  while (pause_.paused()) {
     if (const auto key = terminal_keys_->ReadFreshKeyOrWake()) {
-      if (key->code != console::KeyCode::kInsert) return;
-      continue;
+      pause_.Key(*key);
+    } else {
+      PauseEvents();
     }
-    if (BreakEndsPause()) return;
   }
 }
 
-bool ProcessHost::BreakEndsPause() {
+void ProcessHost::PauseEvents() {
   const control::RunEvents own = Handle(signals_.Take());
   if (own.printer_key) printer_key_during_pause_ = true;
-  if (!own.break_key) return false;
+  if (own.pause_key) pause_.Pause();
   // The break is spent on the pause: output need not give way to it any more.
-  signals_.ClearBreakStop();
-  return true;
+  if (own.break_key && !pause_.Break()) signals_.ClearBreakStop();
 }
 
 void ProcessHost::SetPrinterEcho(bool on) {
@@ -133,10 +130,7 @@ void ProcessHost::DropPrinter() {
 bool ProcessHost::ShortPause() {
   // A key is awaited under the prompt: a terminal too small for the screen shows it too.
   if (!Show(vt::PresentKind::kPrompt)) return false;
-  const auto pause = std::chrono::duration_cast<std::chrono::nanoseconds>(frontend::kEndOfRunPause);
-  timespec left{0, static_cast<long>(pause.count())};
-  while (::nanosleep(&left, &left) != 0) {
-  }
+  posix::SleepUntil(posix::PosixSystemCalls(), frontend::Deadline::After(frontend::kEndOfRunPause));
   return true;
 }
 

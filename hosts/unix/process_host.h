@@ -5,12 +5,12 @@
 // keyboard, so everything is wired once it is made.
 #pragma once
 
-#include <exception>
 #include <memory>
 
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/standard_streams.h"
+#include "control/pause_rule.h"
 #include "control/run_control.h"
 #include "frontend/keyboard_host.h"
 #include "posix/fd_input_channel.h"
@@ -21,17 +21,6 @@
 #include "vt/terminal_keyboard.h"
 
 namespace vardeln::hosts::unix_host {
-
-// A redirected standard output that lost bytes ends the run at the next check.
-class OutputLost : public std::exception {
- public:
-  explicit OutputLost(int error) : error_(error) {}
-  int error() const { return error_; }
-  const char* what() const noexcept override { return "standard output lost"; }
-
- private:
-  int error_;
-};
 
 class ProcessHost : public control::RunHost, public frontend::KeyboardHost {
  public:
@@ -46,14 +35,13 @@ class ProcessHost : public control::RunHost, public frontend::KeyboardHost {
   control::RunControl& run() { return run_; }
 
   // KeyboardHost: shows the screen, sends redirected output and printer echo on; throws
-  // OutputLost once standard output has lost bytes.
+  // runtime::OutputLost once standard output has lost bytes (frontend/script_host.h).
   void Present() override;
   void CheckBreak() override;
 
   control::RunEvents TakeEvents() override;
-  // Only a key typed during the pause ends it, and only that key is consumed: keys typed
-  // before it and after it stay typed ahead. Insert is consumed without ending it (Alt and
-  // the lock keys alone send nothing to a terminal; Alt with a key is that key).
+  // The pause rule (control/pause_rule.h) over the keys typed during the pause and the
+  // signals: keys typed before it and after the key that ends it stay typed ahead.
   void WaitWhilePaused() override;
   void SetPrinterEcho(bool on) override;
   void DropPrinter() override;
@@ -64,15 +52,16 @@ class ProcessHost : public control::RunHost, public frontend::KeyboardHost {
   bool Show(vt::PresentKind kind = vt::PresentKind::kRun);
   // Acts on what concerns the process and the terminal; returns the run's own events.
   control::RunEvents Handle(const posix::SignalEvents& events);
-  // The pause's own events: the printer combination is kept for the next check, a second
-  // pause does nothing. True when a break ended the pause.
-  bool BreakEndsPause();
+  // The signals during the pause: the printer combination is kept for the next check, a
+  // second pause does nothing, a break spent on the pause is no stop any more.
+  void PauseEvents();
 
   console::Console& console_;
   posix::SignalWatch& signals_;
   posix::Terminal* terminal_;
   posix::FdSink* stdout_stream_;
   std::unique_ptr<posix::PrintQueue> printer_;
+  control::PauseRule pause_;
   bool printer_key_during_pause_ = false;
   posix::FdInputChannel input_;
   vt::TerminalKeyboard* terminal_keys_ = nullptr;  // keyboard_, when keys are typed

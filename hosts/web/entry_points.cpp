@@ -1,61 +1,25 @@
 // The program's entry points for the page and for node: a run on the page's screen and
-// keys, a scripted run over standard input and output, and the key names of the page's key
-// table.
-#include <exception>
+// keys, a scripted run over standard input and output, and what the page's script asks
+// before the first run: the key names of its key table and the encoding of its events.
 #include <string>
 
 #include "app/session.h"
 #include "console/console.h"
 #include "console/standard_streams.h"
 #include "control/run_control.h"
-#include "frontend/keyboard_host.h"
+#include "frontend/script_host.h"
 #include "frontend/stream_keyboard.h"
 #include "hosts/web/js_bridge.h"
 #include "hosts/web/key_names.h"
+#include "hosts/web/page_events.h"
 #include "hosts/web/page_host.h"
 #include "hosts/web/page_input.h"
 #include "hosts/web/page_keyboard.h"
 #include "hosts/web/script_streams.h"
+#include "runtime/fault.h"
 
 namespace vardeln::hosts::web_host {
 namespace {
-
-// A redirected standard output that lost bytes ends the run at the next check.
-class OutputLost : public std::exception {
- public:
-  const char* what() const noexcept override { return "standard output lost"; }
-};
-
-// Only the run's own ends come to a scripted run: no combination can be typed. A present
-// sends the output on.
-class ScriptHost : public control::RunHost, public frontend::KeyboardHost {
- public:
-  ScriptHost(console::Console& console, ScriptOutput& output, console::StandardStreams streams)
-      : console_(console), output_(output), run_(app::MakeRunControl(console, streams, *this)) {}
-
-  control::RunEvents TakeEvents() override { return {}; }
-  void WaitWhilePaused() override {}
-  void SetPrinterEcho(bool) override {}
-  void DropPrinter() override {}
-  bool ShortPause() override { return true; }
-
-  void Present() override {
-    console_.FlushStream();
-    output_.Flush();
-    if (output_.error() != 0) throw OutputLost();
-  }
-  void CheckBreak() override {
-    if (output_.error() != 0) throw OutputLost();
-    run_.CheckBreak();
-  }
-
-  control::RunControl& run() { return run_; }
-
- private:
-  console::Console& console_;
-  ScriptOutput& output_;
-  control::RunControl run_;
-};
 
 void RunPage() {
   console::Console console;
@@ -72,12 +36,14 @@ int RunScripted() {
   console::Console console;
   ScriptOutput output;
   console.RedirectOutput(&output);
-  ScriptHost host(console, output, streams);
+  frontend::ScriptHost host(console, output);
+  control::RunControl run = app::MakeRunControl(console, streams, host);
+  host.set_run(run);
   ScriptInput input;
   frontend::StreamKeyboard keyboard(input, host);
   try {
-    app::RunSession(console, keyboard, streams, host.run());
-  } catch (const OutputLost&) {
+    app::RunSession(console, keyboard, streams, run);
+  } catch (const runtime::OutputLost&) {
   }
   console.FlushStream();
   output.Flush();
@@ -103,5 +69,16 @@ int vardeln_run_scripted() {
 int vardeln_key_code(const char* name) {
   const auto code = vardeln::hosts::web_host::KeyCodeNamed(name);
   return code ? static_cast<int>(*code) : -1;
+}
+
+// The kind of the page's events of that name (hosts/web/page_events.h), -1 for an unknown name.
+int vardeln_event_kind(const char* name) {
+  const auto kind = vardeln::hosts::web_host::EventKindNamed(name);
+  return kind ? static_cast<int>(*kind) : -1;
+}
+
+// How many low bits of an event hold its value; its kind is above them.
+int vardeln_event_value_bits() {
+  return vardeln::hosts::web_host::kEventValueBits;
 }
 }

@@ -1,5 +1,5 @@
 // The page's and node's side of the calls in js_bridge.cpp. Whoever creates the module
-// passes `vardelnHost`, an object with the functions named below; the page's (page/main.js)
+// passes `vardelnHost`, an object with the functions named below; the page's (page/host.js)
 // and node's (node_entry.js) differ, and each has only what it needs.
 mergeInto(LibraryManager.library, {
   vardeln_wait_for_event: function () {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "frontend/utf8_decoder.h"
+#include "hosts/web/page_events.h"
 
 // Defined by hosts/web/host_library.js.
 extern "C" {
@@ -19,18 +20,6 @@ int vardeln_write_output(const char* bytes, std::size_t size);
 namespace vardeln::hosts::web_host {
 
 namespace {
-
-// An event of the page is one number: its kind in the top byte, for a key its value below.
-enum EventKind : int {
-  kExtendedKey = 0,  // value: a console::KeyCode
-  kCharacter = 1,    // value: the Unicode code point typed
-  kBreakEvent = 2,
-  kPauseEvent = 3,
-  kPrinterEvent = 4,
-};
-
-constexpr int kKindShift = 24;
-constexpr int kValueMask = (1 << kKindShift) - 1;
 
 console::Key CharacterKey(std::uint32_t code_point) {
   if (code_point < 0x80) return frontend::KeyForAsciiByte(static_cast<std::uint8_t>(code_point));
@@ -49,21 +38,21 @@ void SleepMilliseconds(int milliseconds) {
 
 void PullPageEvents(PageInput& input) {
   for (int event = vardeln_take_event(); event >= 0; event = vardeln_take_event()) {
-    const int value = event & kValueMask;
-    switch (event >> kKindShift) {
-      case kExtendedKey:
+    const int value = event & kEventValueMask;
+    switch (static_cast<EventKind>(event >> kEventValueBits)) {
+      case EventKind::kExtendedKey:
         input.Take(PageEvent::kKey, console::Key::Extended(static_cast<console::KeyCode>(value)));
         break;
-      case kCharacter:
+      case EventKind::kCharacter:
         input.Take(PageEvent::kKey, CharacterKey(static_cast<std::uint32_t>(value)));
         break;
-      case kBreakEvent:
+      case EventKind::kBreak:
         input.Take(PageEvent::kBreak);
         break;
-      case kPauseEvent:
+      case EventKind::kPause:
         input.Take(PageEvent::kPause);
         break;
-      case kPrinterEvent:
+      case EventKind::kPrinter:
         input.Take(PageEvent::kPrinter);
         break;
       default:

@@ -2,14 +2,12 @@
 
 #include "app/session.h"
 #include "frontend/terminal_size.h"
+#include "frontend/timing.h"
 #include "hosts/web/js_bridge.h"
 #include "vt/terminal_caps.h"
 
 namespace vardeln::hosts::web_host {
 namespace {
-
-// Long enough that a key pressed together with the fault does not answer the prompt.
-constexpr int kShortPauseMilliseconds = 250;
 
 // The page's terminal shows exactly the 80 x 25 screen.
 constexpr frontend::TerminalSize kPageTerminal{console::kScreenHeight, console::kScreenWidth};
@@ -61,7 +59,7 @@ void PageHost::DropPrinter() {
 
 bool PageHost::ShortPause() {
   Present();
-  SleepMilliseconds(kShortPauseMilliseconds);
+  SleepMilliseconds(static_cast<int>(frontend::kEndOfRunPause.count()));
   return true;
 }
 

@@ -7,24 +7,13 @@ namespace vardeln::hosts::web_host {
 void PageInput::Take(PageEvent event, console::Key key) {
   switch (event) {
     case PageEvent::kKey:
-      if (!paused_) {
-        keys_.push_back(key);
-      } else if (key.code != console::KeyCode::kInsert) {
-        paused_ = false;
-      }
+      if (pause_.Key(key)) keys_.push_back(key);
       return;
     case PageEvent::kBreak:
-      if (paused_) {
-        paused_ = false;  // spent on the pause
-      } else {
-        events_.break_key = true;
-      }
+      if (pause_.Break()) events_.break_key = true;
       return;
     case PageEvent::kPause:
-      if (!paused_) {
-        paused_ = true;
-        events_.pause_key = true;
-      }
+      if (pause_.Pause()) events_.pause_key = true;
       return;
     case PageEvent::kPrinter:
       events_.printer_key = true;

@@ -1,13 +1,12 @@
 // What the page delivers, in the order it was typed: keys, and the break, pause and
-// printer-echo combinations. The pause starts at its combination and ends at the next key
-// typed after it (that key is consumed) or at the break; Insert is consumed without ending
-// it. Keys typed before the pause stay typed ahead.
+// printer-echo combinations, through the pause rule (control/pause_rule.h).
 #pragma once
 
 #include <deque>
 #include <optional>
 
 #include "console/key.h"
+#include "control/pause_rule.h"
 #include "control/run_control.h"
 
 namespace vardeln::hosts::web_host {
@@ -24,12 +23,12 @@ class PageInput {
 
   // The combinations since the last call, each at most once.
   control::RunEvents TakeRunEvents();
-  bool paused() const { return paused_; }
+  bool paused() const { return pause_.paused(); }
 
  private:
   std::deque<console::Key> keys_;
   control::RunEvents events_;
-  bool paused_ = false;
+  control::PauseRule pause_;
 };
 
 }  // namespace vardeln::hosts::web_host

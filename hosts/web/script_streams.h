@@ -19,11 +19,11 @@ class ScriptInput : public frontend::InputChannel {
 };
 
 // Standard output, gathered and written at every flush; the first failed write is kept.
-class ScriptOutput : public console::ByteSink {
+class ScriptOutput : public console::StreamSink {
  public:
   void Write(std::string_view bytes) override { pending_ += bytes; }
   void Flush() override;
-  int error() const { return error_; }
+  int error() const override { return error_; }
 
  private:
   std::string pending_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/version.h"
+#include "tests/unit/scripted_system_calls.h"
 
 namespace vardeln::hosts::unix_host {
 namespace {
@@ -43,6 +44,23 @@ TEST(CommandLine, TheAnswersNameTheVersionAndTheWayToRunIt) {
                            "| vardeln > design.txt", "man vardeln", "/README.md\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
+}
+
+// The answer goes out as the run's redirected output does: whole through interrupted and
+// short writes, and a failed write is exit status 1.
+TEST(CommandLine, TheAnswerIsWrittenWholeOrFailsTheCommand) {
+  const std::string answer = OptionAnswer(std::vector{"--help"}).value_or("");
+  posix::ScriptedSystemCalls calls;
+  calls.write_script = {-EINTR, 5, -EINTR, 40};
+  EXPECT_EQ(WriteAnswer(answer, calls), 0);
+  EXPECT_EQ(calls.written, answer);
+
+  posix::ScriptedSystemCalls failing;
+  failing.write_script = {7, -EIO};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(WriteAnswer(answer, failing), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "vardeln: standard output: " + std::string(std::strerror(EIO)) + "\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "tests/unit/console_testing.h"
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/fault.h"
@@ -251,6 +252,45 @@ TEST(ConsoleStream, LongOutputReachesTheStreamWhole) {
   console.FlushStream();
   EXPECT_EQ(sink.text, expected);
   EXPECT_GT(sink.text.size(), 2 * StreamOutput::kBufferBytes);
+}
+
+// The widest write (a row of three-byte glyphs and its line end) wherever the buffer stands
+// near its end: every write fits in the buffer. A reserve too short for it would run past
+// the buffer's end, which no output shows.
+TEST(ConsoleStream, TheWidestRowFitsTheBufferWhereverItStands) {
+  struct SizedSink : ByteSink {
+    void Write(std::string_view bytes) override {
+      largest = std::max(largest, bytes.size());
+      text += bytes;
+    }
+    void Flush() override {}
+    std::size_t largest = 0;
+    std::string text;
+  };
+  const std::string row(80, '\xCD');
+  std::string row_text;
+  for (int i = 0; i < 80; ++i)
+    row_text += "═";
+  row_text += "\r\n";
+  for (std::size_t start = StreamOutput::kBufferBytes - 300; start < StreamOutput::kBufferBytes;
+       ++start) {
+    Console console;
+    SizedSink sink;
+    console.RedirectOutput(&sink);
+    // Lines of ASCII, each of at most 80 bytes with its CR LF, up to `start` bytes.
+    std::string expected;
+    for (std::size_t left = start; left > 0;) {
+      const std::size_t line = left >= 82 ? 80 : left;
+      const std::string text(line - 2, 'a');
+      console.PrintText(text, PrintSeparator::LineEnd);
+      expected += text + "\r\n";
+      left -= line;
+    }
+    console.PrintText(row, PrintSeparator::LineEnd);
+    console.FlushStream();
+    ASSERT_EQ(sink.text, expected + row_text) << "from byte " << start;
+    ASSERT_LE(sink.largest, StreamOutput::kBufferBytes) << "from byte " << start;
+  }
 }
 
 TEST(ConsoleStream, TheStreamBreaksTheLineAfterColumn80AndPutsTheBellInIt) {

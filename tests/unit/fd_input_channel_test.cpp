@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "tests/unit/scripted_system_calls.h"
+
 namespace vardeln::posix {
 
 using frontend::Deadline;
@@ -21,6 +23,9 @@ using frontend::Milliseconds;
 namespace {
 
 using Ready = InputChannel::Ready;
+
+// An fd number of the scripted system calls: no real descriptor is touched.
+constexpr int kFakeInputFd = 986;
 
 // A descriptor closed when the test ends.
 class Fd {
@@ -90,6 +95,41 @@ TEST(FdInputChannel, WaitsForInputOrTheWakePipeAndReadsToTheEnd) {
   EXPECT_FALSE(channel.Read(bytes));
   EXPECT_FALSE(channel.Read(bytes));
   EXPECT_EQ(bytes, "abcde");
+}
+
+// What a read that fails means: EINTR is tried again, EAGAIN (a descriptor another process
+// made non-blocking, read between its wait and the bytes) is no input yet, anything else and
+// the end of the file are the end, with the error kept.
+TEST(FdInputChannel, OnlyAnEndOfFileOrARealErrorEndsTheInput) {
+  using Step = ScriptedSystemCalls::ReadStep;
+  const struct {
+    const char* name;
+    std::deque<Step> script;
+    std::string bytes;  // what the reads gave until the end
+    int error;          // error() at the end
+    int reads;          // the reads it took
+  } cases[] = {
+      {"EAGAIN", {{EAGAIN, ""}, {0, "ab"}}, "ab", 0, 3},
+      {"EWOULDBLOCK", {{EWOULDBLOCK, ""}, {0, "c"}}, "c", 0, 3},
+      {"EINTR", {{EINTR, ""}, {0, "de"}}, "de", 0, 3},
+      {"EIO", {{0, "f"}, {EIO, ""}, {0, "never"}}, "f", EIO, 2},
+      {"end of file", {{0, "gh"}, {0, ""}, {0, "never"}}, "gh", 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedSystemCalls calls;
+    calls.read_script = c.script;
+    FdInputChannel channel(kFakeInputFd, -1, calls);
+    std::string bytes;
+    int rounds = 0;
+    while (channel.Read(bytes) && ++rounds < 10) {
+    }
+    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_EQ(channel.error(), c.error);
+    EXPECT_EQ(calls.reads, c.reads);
+    EXPECT_FALSE(channel.Read(bytes)) << "the end stays the end";
+    EXPECT_EQ(calls.reads, c.reads);
+  }
 }
 
 TEST(FdInputChannel, AClosedWakePipeDoesNotEndTheWait) {

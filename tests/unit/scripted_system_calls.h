@@ -26,10 +26,20 @@ class ScriptedSystemCalls : public SystemCalls {
   bool stalled = false;
   int pending_input = 0;
 
+  // Each read takes the next step: an errno to fail with, or the bytes it gives (none: the
+  // end of the file). Past the script a read gives the end of the file.
+  struct ReadStep {
+    int error = 0;
+    std::string bytes;
+  };
+  mutable std::deque<ReadStep> read_script;
+  mutable int reads = 0;
+
   bool terminal = true;
   Kind kind = Kind::kOther;
   mutable termios modes{};
   mutable std::vector<termios> modes_set;
+  mutable std::vector<int> modes_when;  // TCSANOW, TCSADRAIN ... of each SetAttributes
   mutable std::vector<int> flushed_queues;
   winsize window{25, 80, 0, 0};
 
@@ -58,6 +68,19 @@ class ScriptedSystemCalls : public SystemCalls {
     }
     return ready;
   }
+  ssize_t Read(int, void* data, std::size_t size) const override {
+    ++reads;
+    if (read_script.empty()) return 0;
+    ReadStep step = std::move(read_script.front());
+    read_script.pop_front();
+    if (step.error != 0) {
+      errno = step.error;
+      return -1;
+    }
+    const std::size_t take = std::min(size, step.bytes.size());
+    std::memcpy(data, step.bytes.data(), take);
+    return static_cast<ssize_t>(take);
+  }
   int InputPending(int) const override { return pending_input; }
   bool IsTerminal(int) const override { return terminal; }
   Kind KindOf(int) const override { return kind; }
@@ -69,9 +92,10 @@ class ScriptedSystemCalls : public SystemCalls {
     *out = modes;
     return 0;
   }
-  int SetAttributes(int, int, const termios* in) const override {
+  int SetAttributes(int, int when, const termios* in) const override {
     modes = *in;
     modes_set.push_back(*in);
+    modes_when.push_back(when);
     return 0;
   }
   int FlushQueue(int, int queue) const override {

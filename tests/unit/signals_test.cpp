@@ -180,6 +180,23 @@ TEST(SignalWatch, ABreakOrTerminatingSignalIsAStopUntilCleared) {
   EXPECT_TRUE(Readable(watch.stop_fd(), 0));
 }
 
+// A break spent on the pause leaves no time behind: the next stop's grace counts from that
+// stop, not from the spent one.
+TEST(SignalWatch, AStopAfterAClearedBreakHasAGraceOfItsOwn) {
+  const DefaultDispositions defaults({SIGINT});
+  SignalWatch watch;
+  raise(SIGINT);
+  watch.Take();
+  watch.ClearBreakStop();
+  poll(nullptr, 0, static_cast<int>(kStopGrace.count() / 2));
+  raise(SIGINT);
+  watch.Take();
+  ASSERT_TRUE(watch.StopPending());
+  // A grace counted from the first break would have half of it left at most.
+  EXPECT_GT(watch.GraceEnd().PollTimeout(), kStopGrace.count() * 3 / 4);
+  watch.ClearBreakStop();
+}
+
 TEST(SignalWatch, AChildsEndMakesTheChildPipeReadable) {
   SignalWatch watch;
   const pid_t child = fork();

@@ -1,5 +1,7 @@
 #include "posix/terminal.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -126,6 +128,58 @@ TEST(Terminal, TakesTheTerminalAndGivesItBackWithoutFinish) {
   EXPECT_EQ(calls.written, "\x1b[m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[2H");
   ASSERT_EQ(calls.flushed_queues.size(), 1u);
   EXPECT_EQ(calls.flushed_queues[0], TCIFLUSH);
+}
+
+// Keys typed before the run came through the driver's translation only when it turned CR into
+// LF and nothing else (ICRNL alone): under stty igncr or inlcr a typed-ahead Ctrl+J is a
+// Ctrl+J, and Enter is what it is.
+TEST(Terminal, TypedAheadKeysCountAsTranslatedOnlyUnderIcrnlAlone) {
+  const struct {
+    tcflag_t input_modes;
+    bool keys_from_terminal;
+    std::size_t translated;
+  } cases[] = {
+      {ICRNL, true, 5},
+      {ICRNL | IXON, true, 5},
+      {ICRNL | IGNCR, true, 0},
+      {ICRNL | INLCR, true, 0},
+      {IGNCR, true, 0},
+      {INLCR, true, 0},
+      {0, true, 0},
+      {ICRNL, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "c_iflag " << c.input_modes << " keys from terminal " << c.keys_from_terminal);
+    SignalWatch signals;
+    ScriptedSystemCalls calls;
+    calls.modes = CookedModes();
+    calls.modes.c_iflag = c.input_modes;
+    calls.pending_input = 5;
+    auto terminal = Terminal::Open(Options(calls, c.keys_from_terminal), signals);
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_EQ(terminal->TakeTranslatedInput(), c.translated);
+    EXPECT_EQ(terminal->TakeTranslatedInput(), 0u) << "taken once";
+  }
+}
+
+// The modes wait for the output to drain, unless a stop is pending: a terminal stopped with
+// Ctrl+S would hold a SIGTERM until Ctrl+Q.
+TEST(Terminal, ModesWaitForTheOutputUnlessAStopIsPending) {
+  SignalWatch signals;
+  ScriptedSystemCalls calls;
+  calls.modes = CookedModes();
+  {
+    auto terminal = Terminal::Open(Options(calls, true), signals);
+    ASSERT_NE(terminal, nullptr);
+    ASSERT_EQ(calls.modes_when.size(), 1u);
+    EXPECT_EQ(calls.modes_when[0], TCSADRAIN) << "taking the terminal";
+    raise(SIGTERM);
+    ASSERT_TRUE(signals.StopPending());
+  }
+  ASSERT_EQ(calls.modes_when.size(), 2u);
+  EXPECT_EQ(calls.modes_when[1], TCSANOW) << "giving it back with a stop pending";
+  EXPECT_TRUE(SameModes(calls.modes, CookedModes()));
 }
 
 TEST(Terminal, PresentsSurviveInterruptedAndShortWrites) {

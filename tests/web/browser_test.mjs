@@ -12,6 +12,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { ENGINES, launchBrowser } from './browser.mjs';
+import { keyCases } from './key_cases.mjs';
 import { serve } from './static_server.mjs';
 
 const usage = 'usage: node tests/web/browser_test.mjs BUILD_WEB NATIVE_SCREENS [--engines LIST] [--screenshot FILE]';
@@ -288,6 +289,30 @@ const cases = {
     await page.close();
   },
 
+  async 'a pasted CR LF is one Enter'(check) {
+    const page = await openPage();
+    await typeEntries(page, ['', '']);
+    const paste = (text) => page.evaluate((text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      document.querySelector('.xterm-helper-textarea').dispatchEvent(
+        new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, text);
+    await paste('440\r\n');
+    await settle(page);
+    let rows = await screenText(page);
+    check.equal(rows[1].slice(27, 51), 'Resonant Frequency? 440 ', 'the frequency');
+    // A second Enter would answer the choice entry (an empty choice shows the panels too).
+    check.equal(rows[8].slice(29, 47), 'Your Choice Is ?  ', 'the choice entry, empty');
+    check.equal(await cursor(page), { row: 9, column: 47, visible: true }, 'waiting for the choice');
+    check.true(!rows.some((row) => row.includes('PERFORATED')), 'no panels yet');
+    await paste('1\r\n');
+    await settle(page);
+    rows = await screenText(page);
+    check.true(rows.some((row) => row.includes('PERFORATED PANELS')), 'then the choice 1');
+    await page.close();
+  },
+
   async 'a touch screen keyboard types through input events'(check) {
     const page = await openPage();
     await typeEntries(page, ['', '']);
@@ -460,11 +485,14 @@ const cases = {
 };
 
 // Runs every case in the engine (but those it skips); the counts of passed, failed, skipped.
+// The key cases are made for each engine: they take its browser and the server's address.
 async function runCases() {
   const counts = { passed: 0, failed: 0, skipped: 0 };
   const skipped = SKIPPED[engine] || {};
   const label = engine.padEnd(8);
-  for (const [name, run] of Object.entries(cases)) {
+  const all = { ...cases, ...keyCases({ browser, url, openPage, settle, typeEntries, press, chord,
+    screenText, cursor, printed, entryText, ENTRY_COLUMN }) };
+  for (const [name, run] of Object.entries(all)) {
     if (name in skipped) {
       counts.skipped++;
       console.log(`skip ${label} ${name}: ${skipped[name]}`);

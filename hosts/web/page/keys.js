@@ -1,14 +1,25 @@
 // The page's keys: which key events go to the program, and as what. Every key the line
-// editor knows, as on the terminal; the break, pause and printer-echo combinations; and the
-// keys a browser keeps for itself mapped where the program needs them.
+// editor knows, as on the terminal; the break, pause and printer-echo combinations; the
+// keys a browser keeps for itself mapped where the program needs them; and the browser's
+// own keys (zoom, find, reload, full screen, developer tools) left to the browser where the
+// line editor gives them no meaning.
 //
 // A key event becomes one of
 //   { kind: 'char', codePoint }    a character byte of the line editor, as the code point typed
 //                                  (control bytes as their code points 1 to 31)
 //   { kind: 'key', name }          an extended key by the name the program knows (key_names.cpp)
 //   { kind: 'break' | 'pause' | 'printer' }   the three combinations
+//   { page: 'copy' | 'paste' | 'leave' }      the page's own: copy the selection, paste
+//                                  (the browser's paste, typed ahead), the focus to the next control
 // or null: the event is not the program's (modifier and lock keys alone, dead keys, the
-// Meta/Command key's combinations), and the browser does what it does with it.
+// Meta/Command key's combinations, the browser's keys), and the browser does what it does
+// with it.
+//
+// Letters with Ctrl (and Alt for Ctrl) count by the letter typed, or by the physical key
+// (e.code KeyA to KeyZ) where the layout types no Latin letter there (Cyrillic, Greek ...),
+// as terminal emulators do. On a Mac the Option key types characters (Option+L is @ on a
+// German Mac) and the browsers keep Command, not Ctrl, for themselves: there Option's
+// characters are typed as they are, and Ctrl+T, Ctrl+W and Ctrl+V are the line editor's.
 
 const IGNORED = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock',
   'NumLock', 'ScrollLock', 'Dead', 'Unidentified', 'Process', 'Compose', 'Fn', 'FnLock',
@@ -47,8 +58,15 @@ const WITH_CTRL = {
 const CTRL_PUNCTUATION = { '[': 27, '\\': 28, ']': 29, '^': 30, '6': 30, '_': 31, '-': 31 };
 
 // Keys a browser keeps with Ctrl, typed with Alt instead: Alt+T for Ctrl+T (the
-// function-key row), Alt+W for Ctrl+W. Ctrl+N has End.
-const ALT_FOR_CTRL = { t: 20, w: 23 };
+// function-key row), Alt+W for Ctrl+W, Alt+V for Ctrl+V (which pastes). Ctrl+N has End.
+const ALT_FOR_CTRL = { t: 20, w: 23, v: 22 };
+
+// The browser's: reload, find next, full screen, developer tools (with any modifier).
+const BROWSER_F_KEYS = new Set(['F3', 'F5', 'F11', 'F12']);
+// Ctrl with these is the browser's: zoom (Ctrl+Plus, Ctrl+0), the tabs by number, the
+// address bar (Ctrl+L), find next (Ctrl+G). Ctrl+6 (Ctrl+^) and Ctrl+Minus (Ctrl+_) are
+// the line editor's.
+const BROWSER_WITH_CTRL = new Set(['+', '=', '0', '1', '2', '3', '4', '5', '7', '8', '9', 'l', 'g']);
 
 const OTHER = { kind: 'key', name: 'OtherExtended' };
 
@@ -63,12 +81,26 @@ function singleCharacter(key) {
   return codePoints.length === 1 ? codePoints[0].codePointAt(0) : null;
 }
 
-export function translateKey(e) {
+// The letter a..z a Ctrl (or Alt) combination stands for, or null.
+function letterOf(e) {
+  if (/^[a-z]$/i.test(e.key)) return e.key.toLowerCase();
+  const codePoint = singleCharacter(e.key);
+  const physical = /^Key([A-Z])$/.exec(e.code || '');
+  return codePoint !== null && codePoint > 0x7f && physical ? physical[1].toLowerCase() : null;
+}
+
+// `mac`: the machine is a Mac (Option types characters, Command is the browser's);
+// `selection`: text is selected on the screen (Ctrl+C then copies it).
+export function translateKey(e, { mac = false, selection = false } = {}) {
   // WebKitGTK reports Shift+Tab as an unidentified key; its physical key says which.
   const key = e.key === 'Unidentified' && e.code === 'Tab' ? 'Tab' : e.key;
   const ctrl = e.ctrlKey;
   const alt = e.altKey;
-  if (e.metaKey) return null;
+  const shift = e.shiftKey;
+  const letter = letterOf(e);
+  // Command+C with a selection on a Mac copies it (the browser's copy would not see the
+  // emulator's selection); Command is the browser's otherwise.
+  if (e.metaKey) return mac && selection && !ctrl && !alt && letter === 'c' ? { page: 'copy' } : null;
 
   // The combinations, held with Ctrl and without Alt, as on the PC.
   if (ctrl && !alt && (key === 'Cancel' || e.code === 'Pause' || e.code === 'ScrollLock')) {
@@ -77,14 +109,24 @@ export function translateKey(e) {
   if ((!ctrl && !alt && key === 'Pause') || (ctrl && !alt && e.code === 'NumLock')) {
     return { kind: 'pause' };
   }
-  if (ctrl && !alt && (e.code === 'PrintScreen' || key === 'p' || key === 'P')) {
+  if (ctrl && !alt && !shift && (e.code === 'PrintScreen' || letter === 'p')) {
     return { kind: 'printer' };
   }
   if (IGNORED.has(key)) return null;
 
+  // Copy and paste as on every page; Ctrl+C without a selection is the break.
+  if (!alt && ctrl && key === 'Insert') return { page: 'copy' };
+  if (!alt && !ctrl && shift && key === 'Insert') return { page: 'paste' };
+  if (ctrl && !alt && letter === 'c' && (shift || selection)) return { page: 'copy' };
+  if (ctrl && !alt && letter === 'v' && (shift || !mac)) return { page: 'paste' };
+
   const fKey = /^F([1-9]|1[0-2])$/.exec(key);
-  if (fKey) return ctrl || alt || e.shiftKey ? OTHER : { kind: 'key', name: key };
-  if (key === 'Tab' && e.shiftKey && !ctrl && !alt) return { kind: 'key', name: 'ShiftTab' };
+  if (fKey) {
+    if (BROWSER_F_KEYS.has(key)) return null;
+    if (key === 'F6' && !ctrl && !alt && !shift) return { page: 'leave' };
+    return ctrl || alt || shift ? OTHER : { kind: 'key', name: key };
+  }
+  if (key === 'Tab' && shift && !ctrl && !alt) return { kind: 'key', name: 'ShiftTab' };
 
   const codePoint = singleCharacter(key);
   if (ctrl && alt) {
@@ -93,18 +135,17 @@ export function translateKey(e) {
   }
   if (ctrl) {
     if (key in WITH_CTRL) return WITH_CTRL[key];
-    if (codePoint !== null) {
-      const lower = key.toLowerCase();
-      if (lower >= 'a' && lower <= 'z' && lower.length === 1) {
-        return { kind: 'char', codePoint: lower.charCodeAt(0) - 96 };
-      }
-      if (key in CTRL_PUNCTUATION) return { kind: 'char', codePoint: CTRL_PUNCTUATION[key] };
+    if (!mac && (BROWSER_WITH_CTRL.has(letter ?? key) || (shift && letter !== null))) return null;
+    if (letter !== null) return { kind: 'char', codePoint: letter.charCodeAt(0) - 96 };
+    if (codePoint !== null && key in CTRL_PUNCTUATION) {
+      return { kind: 'char', codePoint: CTRL_PUNCTUATION[key] };
     }
     return OTHER;
   }
   if (alt) {
-    const lower = key.toLowerCase();
-    if (lower in ALT_FOR_CTRL) return { kind: 'char', codePoint: ALT_FOR_CTRL[lower] };
+    // Option's characters on a Mac.
+    if (mac) return codePoint !== null ? { kind: 'char', codePoint } : OTHER;
+    if (letter in ALT_FOR_CTRL) return { kind: 'char', codePoint: ALT_FOR_CTRL[letter] };
     return OTHER;
   }
   if (key in PLAIN) return PLAIN[key];

@@ -2,9 +2,9 @@
 // font of the user's machine, scaled to fit the window, and what the tests read back (the
 // screen's text as shown and the cursor).
 import { Terminal } from './xterm/xterm.js';
+import { COLUMNS, ROWS, cursorBox, cursorColumn, cursorShape } from './cursor.js';
 
-export const COLUMNS = 80;
-export const ROWS = 25;
+export { COLUMNS, ROWS };
 
 // The 16 PC text colours in the terminal's ANSI order (the program's renderer maps PC colour
 // numbers onto ANSI ones: blue is ANSI 4, brown ANSI 3, ...).
@@ -43,11 +43,15 @@ const BLINK_MS = 530;
 const FRAME = 16;
 
 export class Screen {
-  // `container` holds the emulator; `room` gives the { width, height } it may take.
+  // `container` holds the emulator; `room` gives the { width, height } it may take. The
+  // emulator is opened, and the cursor watched and blinking, from start() to stop().
   constructor(container, room) {
     this.container = container;
     this.room = room;
     this.cursorShown = false;
+    // The program's cursor: shown or hidden (DECTCEM) and its shape (DECSCUSR), drawn by
+    // the page; the emulator keeps its own hidden.
+    this.cursorShape = 'underline';
     this.terminal = new Terminal({
       cols: COLUMNS,
       rows: ROWS,
@@ -64,14 +68,55 @@ export class Screen {
       allowProposedApi: false,
       drawBoldTextInBrightColors: false,
     });
-    this.terminal.open(container);
+    this.cursorElement = null;
+    this.running = null;
+  }
+
+  start() {
+    if (this.running) return;
+    if (!this.cursorElement) this.open();
+    const running = { disposables: [], timer: null, listening: new AbortController() };
+    this.running = running;
+    // The cursor blinks while the page is shown; each change of the text shows it at once.
+    // Only the cursor's own small layer changes.
+    let off = false;
+    const restart = () => {
+      this.placeCursor();
+      off = false;
+      this.cursorElement.style.visibility = 'visible';
+      clearInterval(running.timer);
+      running.timer = document.hidden ? null : setInterval(() => {
+        off = !off;
+        this.cursorElement.style.visibility = off ? 'hidden' : 'visible';
+      }, BLINK_MS);
+    };
+    this.restartBlink = restart;
+    document.addEventListener('visibilitychange', restart, { signal: running.listening.signal });
+    running.disposables.push(this.terminal.onWriteParsed(restart),
+      this.terminal.onRender(() => this.placeCursor()));
+    restart();
+  }
+
+  stop() {
+    const running = this.running;
+    if (!running) return;
+    this.running = null;
+    clearInterval(running.timer);
+    running.listening.abort();
+    for (const disposable of running.disposables) disposable.dispose();
+    this.restartBlink = () => {};
+  }
+
+  // The emulator in its container, once.
+  open() {
+    this.terminal.open(this.container);
     // The emulator's own name for its input says nothing of the program it types to.
     this.terminal.textarea.setAttribute('aria-label', 'Keyboard input to vardeln');
     // The line editor's keys are the page's business (keys.js), not the emulator's.
     this.terminal.attachCustomKeyEventHandler(() => false);
-    // The program's cursor: shown or hidden (DECTCEM) and its shape (DECSCUSR), drawn by
-    // the page; the emulator keeps its own hidden.
-    this.cursorShape = 'underline';
+    // The wheel is the browser's: it scrolls the page, and with Ctrl it zooms (the emulator
+    // would send it on as arrow keys, which the page does not read, and cancel it).
+    this.terminal.attachCustomWheelEventHandler(() => false);
     // Hiding goes on to the emulator as well, showing does not.
     const watchCursor = (shown) => (params) => {
       if (params.length !== 1 || params[0] !== 25) return false;
@@ -81,15 +126,13 @@ export class Screen {
     this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'h' }, watchCursor(true));
     this.terminal.parser.registerCsiHandler({ prefix: '?', final: 'l' }, watchCursor(false));
     this.terminal.parser.registerCsiHandler({ intermediates: ' ', final: 'q' }, (params) => {
-      const shape = typeof params[0] === 'number' ? params[0] : 0;
-      this.cursorShape = shape === 1 || shape === 2 ? 'half-block' : 'underline';
+      this.cursorShape = cursorShape(params);
       return true;
     });
     this.terminal.write('\x1b[?25l');
     this.cursorElement = document.createElement('div');
     this.cursorElement.className = 'page-cursor';
     this.terminal.element.querySelector('.xterm-screen').appendChild(this.cursorElement);
-    this.blink();
   }
 
   // Puts the page's cursor on the program's cursor cell, in that cell's colour.
@@ -100,41 +143,17 @@ export class Screen {
       return;
     }
     const screen = this.cursorElement.parentElement.getBoundingClientRect();
-    const width = screen.width / COLUMNS;
-    const height = screen.height / ROWS;
     const buffer = this.terminal.buffer.active;
-    const column = Math.min(buffer.cursorX, COLUMNS - 1);
-    const cell = buffer.getLine(buffer.viewportY + buffer.cursorY)?.getCell(column);
+    const box = cursorBox({ cursorX: buffer.cursorX, cursorY: buffer.cursorY,
+      shape: this.cursorShape, width: screen.width, height: screen.height });
+    const cell = buffer.getLine(buffer.viewportY + buffer.cursorY)?.getCell(cursorColumn(buffer.cursorX));
     const color = cell && cell.isFgPalette() ? PALETTE[cell.getFgColor() & 15] : PC_THEME.foreground;
-    const part = this.cursorShape === 'half-block' ? 0.5 : 0.15;
     style.display = 'block';
-    style.left = `${column * width}px`;
-    style.top = `${(buffer.cursorY + 1 - part) * height}px`;
-    style.width = `${width}px`;
-    style.height = `${Math.max(2, part * height)}px`;
+    style.left = `${box.left}px`;
+    style.top = `${box.top}px`;
+    style.width = `${box.width}px`;
+    style.height = `${box.height}px`;
     style.backgroundColor = color;
-  }
-
-  // The cursor blinks while the page is shown; each change of the text shows it at once.
-  // Only the cursor's own small layer changes.
-  blink() {
-    let timer = null;
-    let off = false;
-    const start = () => {
-      this.placeCursor();
-      off = false;
-      this.cursorElement.style.visibility = 'visible';
-      clearInterval(timer);
-      timer = document.hidden ? null : setInterval(() => {
-        off = !off;
-        this.cursorElement.style.visibility = off ? 'hidden' : 'visible';
-      }, BLINK_MS);
-    };
-    this.restartBlink = start;
-    document.addEventListener('visibilitychange', start);
-    this.terminal.onWriteParsed(start);
-    this.terminal.onRender(() => this.placeCursor());
-    start();
   }
 
   write(bytes) {

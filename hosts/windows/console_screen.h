@@ -1,0 +1,82 @@
+// The screen on the Windows console, through the console API alone (no escape sequences, so
+// it draws alike in the classic console, in Windows Terminal and under wine).
+//
+// Made at the start of a run, it saves what it changes: the output mode, the
+// cursor's size and visibility, the colours and the title. The screen is drawn at the top
+// left of the console's window: the cells that changed since the last present go out with
+// WriteConsoleOutputW, the cursor with SetConsoleCursorPosition and SetConsoleCursorInfo. A
+// window smaller than the terminal's smallest shows the size notice instead
+// (terminal/terminal_size.h). Finish draws the last screen, gives everything back and puts
+// the cursor at column 1 of the row below the last output; the destructor gives everything
+// back where Finish did not run. The window's and the buffer's size are never changed.
+//
+// A console call that fails throws std::system_error.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+#include "frontend/screen_diff.h"
+#include "frontend/terminal_size.h"
+#include "hosts/windows/console_cells.h"
+#include "vt/renderer.h"
+
+namespace vardeln::windows {
+
+class ConsoleScreen {
+ public:
+  // `output` is the console's screen buffer.
+  explicit ConsoleScreen(HANDLE output);
+  ~ConsoleScreen();
+  ConsoleScreen(const ConsoleScreen&) = delete;
+  ConsoleScreen& operator=(const ConsoleScreen&) = delete;
+
+  // Draws what changed; the first present, and the first after Resize, draws everything.
+  void Present(const console::Screen& screen, int bells,
+               vt::PresentKind kind = vt::PresentKind::kRun);
+  // Reads the window's size again (after a WINDOW_BUFFER_SIZE_EVENT): the next present
+  // redraws everything.
+  void Resize();
+  // The last present, then everything given back. Does not throw.
+  void Finish(const console::Screen& screen, int bells) noexcept;
+
+  frontend::TerminalSize size() const { return size_; }
+
+ private:
+  void Restore() noexcept;
+  void ReadWindow();
+  void PresentNotice(const console::Screen& screen, vt::PresentKind kind);
+  // Writes the cells of rows `top` to `bottom`, columns `left` to `right`, in one call.
+  void WriteCells(const console::Screen& screen, int top, int bottom, int left, int right);
+  void PlaceCursor(const console::Screen& screen);
+  void Bells(int bells);
+
+  HANDLE output_;
+  // What was found.
+  CONSOLE_SCREEN_BUFFER_INFO saved_info_{};
+  CONSOLE_CURSOR_INFO saved_cursor_{};
+  DWORD saved_output_mode_ = 0;
+  std::wstring saved_title_;
+  bool restored_ = false;
+
+  COORD origin_{0, 0};  // the window's top left in the buffer
+  frontend::TerminalSize size_;
+  // What the console shows of the screen: nothing known before the first present.
+  frontend::FrontBuffer shown_;
+  frontend::ScreenVersion version_;
+  bool drawn_ = false;
+  bool notice_shown_ = false;
+  std::vector<std::string> notice_;
+  std::optional<CONSOLE_CURSOR_INFO> shown_cursor_;
+  std::optional<COORD> shown_position_;
+  // Where the output ends: the print position's row, or the row below the notice.
+  int last_row_ = 1;
+  bool last_row_ends_line_ = false;
+};
+
+}  // namespace vardeln::windows

@@ -1,0 +1,125 @@
+#include "hosts/windows/control_handler.h"
+
+#include <atomic>
+#include <system_error>
+
+#include "hosts/windows/emergency_restore.h"
+
+namespace vardeln::windows {
+namespace {
+
+// What the handler shares with the run. The handler is a plain function that Windows calls
+// with the event alone, so this is the one place it can find the run's state.
+struct HandlerState {
+  std::atomic<bool> installed{false};
+  std::atomic<bool> ctrl_c{false};
+  std::atomic<bool> break_key{false};
+  std::atomic<bool> cancellable{false};  // the main thread is in a CancellableCall
+  std::atomic<bool> ctrl_c_is_key{false};
+  std::atomic<DWORD> terminate_event{0};
+  HANDLE wake = nullptr;         // manual reset
+  HANDLE run_ended = nullptr;    // manual reset
+  HANDLE main_thread = nullptr;  // for CancelSynchronousIo
+};
+HandlerState handler_state;
+
+// The read or write holding the main thread gives way; one that starts just after is
+// cancelled too, a few times over.
+void CancelBlockedCall() {
+  constexpr int kTries = 20;
+  for (int i = 0; i < kTries && handler_state.cancellable.load(); ++i) {
+    ::CancelSynchronousIo(handler_state.main_thread);
+    ::Sleep(5);
+  }
+}
+
+BOOL WINAPI OnControlEvent(DWORD event) {
+  if (!handler_state.installed.load()) return FALSE;
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      (event == CTRL_C_EVENT ? handler_state.ctrl_c : handler_state.break_key) = true;
+      ::SetEvent(handler_state.wake);
+      if (event == CTRL_BREAK_EVENT || !handler_state.ctrl_c_is_key.load()) CancelBlockedCall();
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT: {
+      DWORD none = 0;
+      handler_state.terminate_event.compare_exchange_strong(none, event);
+      ::SetEvent(handler_state.wake);
+      // A blocked write or read of the main thread gives way at once; the run then ends at
+      // its next check and calls RunEnded, after which the process ends by its own exit.
+      CancelBlockedCall();
+      const auto grace = static_cast<DWORD>(kCloseGrace.count());
+      if (::WaitForSingleObject(handler_state.run_ended, grace) == WAIT_OBJECT_0) {
+        // Hold until the main thread's exit ends the process with its own code.
+        ::Sleep(grace);
+      }
+      // The run did not give the console back in time: what can be given back still is.
+      RestoreSavedConsole();
+      ::ExitProcess(kExitForcedEnd);
+    }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+ControlWatch::ControlWatch(bool ctrl_c_is_key) {
+  handler_state.ctrl_c_is_key = ctrl_c_is_key;
+  handler_state.wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  handler_state.run_ended = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const HANDLE process = ::GetCurrentProcess();
+  if (handler_state.wake == nullptr || handler_state.run_ended == nullptr ||
+      ::DuplicateHandle(process, ::GetCurrentThread(), process, &handler_state.main_thread, 0,
+                        FALSE, DUPLICATE_SAME_ACCESS) == 0) {
+    throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(),
+                            "cannot watch the console's control events");
+  }
+  handler_state.installed = true;
+  if (::SetConsoleCtrlHandler(OnControlEvent, TRUE) == 0) {
+    throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(),
+                            "cannot watch the console's control events");
+  }
+}
+
+ControlWatch::~ControlWatch() {
+  ::SetConsoleCtrlHandler(OnControlEvent, FALSE);
+  // A handler running now still finds its handles: they are closed with the process.
+  handler_state.installed = false;
+}
+
+HANDLE ControlWatch::wake_event() const {
+  return handler_state.wake;
+}
+
+ControlEvents ControlWatch::Take() {
+  // Reset first: an event that comes meanwhile sets it again.
+  ::ResetEvent(handler_state.wake);
+  ControlEvents events;
+  events.ctrl_c = handler_state.ctrl_c.exchange(false);
+  events.break_key = handler_state.break_key.exchange(false);
+  events.terminate_event = handler_state.terminate_event.load();
+  if (events.terminate()) ::SetEvent(handler_state.wake);
+  return events;
+}
+
+bool ControlWatch::terminating() const {
+  return handler_state.terminate_event.load() != 0;
+}
+
+void ControlWatch::RunEnded() {
+  ::SetEvent(handler_state.run_ended);
+}
+
+CancellableCall::CancellableCall() {
+  handler_state.cancellable = true;
+}
+
+CancellableCall::~CancellableCall() {
+  handler_state.cancellable = false;
+}
+
+}  // namespace vardeln::windows

@@ -1,0 +1,71 @@
+#include "hosts/windows/handle_streams.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <limits>
+
+#include "hosts/windows/control_handler.h"
+
+namespace vardeln::windows {
+namespace {
+
+constexpr DWORD kChunkBytes = 4096;
+
+}  // namespace
+
+frontend::InputChannel::Ready HandleInputChannel::Wait(frontend::Deadline /*deadline*/) {
+  if (!pending_.empty() || ended_) return Ready::kInput;
+  std::array<char, kChunkBytes> chunk{};
+  DWORD got = 0;
+  BOOL read = FALSE;
+  {
+    const CancellableCall cancellable;
+    read = ::ReadFile(handle_, chunk.data(), kChunkBytes, &got, nullptr);
+  }
+  if (read != 0) {
+    if (got == 0) ended_ = true;
+    pending_.append(chunk.data(), got);
+    return Ready::kInput;
+  }
+  const DWORD failure = ::GetLastError();
+  if (failure == ERROR_OPERATION_ABORTED) return Ready::kWake;
+  // The writer of a pipe closed its end: the end of the input.
+  if (failure != ERROR_BROKEN_PIPE && failure != ERROR_HANDLE_EOF) {
+    system_error_ = failure;
+    error_ = EIO;
+  }
+  ended_ = true;
+  return Ready::kInput;
+}
+
+bool HandleInputChannel::Read(std::string& out) {
+  out += pending_;
+  const bool more = !pending_.empty() || !ended_;
+  pending_.clear();
+  return more;
+}
+
+void HandleSink::Write(std::string_view bytes) {
+  while (error_ == 0 && !bytes.empty()) {
+    const auto part = static_cast<DWORD>(
+        std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max() / 2));
+    DWORD written = 0;
+    BOOL wrote = FALSE;
+    {
+      const CancellableCall cancellable;
+      wrote = ::WriteFile(handle_, bytes.data(), part, &written, nullptr);
+    }
+    if (wrote == 0) {
+      // A write that gave way to a control event is no failure of the output: the run ends
+      // or breaks at its next check, and these bytes are dropped.
+      if (::GetLastError() == ERROR_OPERATION_ABORTED) return;
+      error_ = ::GetLastError();
+      if (error_ == 0) error_ = ERROR_WRITE_FAULT;
+      return;
+    }
+    bytes.remove_prefix(written);
+  }
+}
+
+}  // namespace vardeln::windows

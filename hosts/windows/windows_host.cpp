@@ -1,0 +1,113 @@
+#include "hosts/windows/windows_host.h"
+
+#include <utility>
+
+#include "app/session.h"
+#include "frontend/stream_keyboard.h"
+#include "frontend/timing.h"
+#include "runtime/fault.h"
+
+namespace vardeln::windows {
+
+WindowsHost::WindowsHost(console::Console& console, console::StandardStreams streams,
+                         ControlWatch& control, WindowsHostParts parts)
+    : console_(console),
+      control_(control),
+      parts_(std::move(parts)),
+      run_(app::MakeRunControl(console, streams, *this)) {
+  if (parts_.console_keys != nullptr) {
+    auto keys = std::make_unique<ConsoleKeyboard>(*parts_.console_keys, *this);
+    console_keyboard_ = keys.get();
+    keyboard_ = std::move(keys);
+    return;
+  }
+  keyboard_ = std::make_unique<frontend::StreamKeyboard>(*parts_.stdin_stream, *this);
+}
+
+void WindowsHost::Show(vt::PresentKind kind) {
+  const int bells = console_.TakeBells();
+  if (parts_.screen != nullptr) parts_.screen->Present(console_.screen(), bells, kind);
+  if (parts_.stdout_stream != nullptr) {
+    console_.FlushStream();
+    parts_.stdout_stream->Flush();
+    if (parts_.stdout_stream->failed()) throw OutputLost(parts_.stdout_stream->error());
+  }
+  if (console::ByteSink* printer = console_.printer()) printer->Flush();
+}
+
+void WindowsHost::Present() {
+  Show();
+}
+
+void WindowsHost::CheckBreak() {
+  if (parts_.stdout_stream != nullptr && parts_.stdout_stream->failed())
+    throw OutputLost(parts_.stdout_stream->error());
+  run_.CheckBreak();
+}
+
+void WindowsHost::HandleControl(control::RunEvents& events) {
+  const ControlEvents control = control_.Take();
+  if (control.terminate()) throw runtime::Terminate(static_cast<int>(control.terminate_event));
+  if (console_keyboard_ != nullptr) {
+    // After the key records read so far, which came before it.
+    if (control.ctrl_c) console_keyboard_->queue().TakeKey(console::Key::Character(3));
+    if (control.break_key) console_keyboard_->queue().TakeBreak();
+  } else if (control.ctrl_c || control.break_key) {
+    events.break_key = true;
+  }
+  if (console_keyboard_ != nullptr && console_keyboard_->queue().TakeResize() &&
+      parts_.screen != nullptr) {
+    parts_.screen->Resize();
+    Show();
+  }
+}
+
+control::RunEvents WindowsHost::TakeEvents() {
+  control::RunEvents events;
+  if (console_keyboard_ != nullptr) console_keyboard_->Pull();
+  HandleControl(events);
+  if (console_keyboard_ == nullptr) return events;
+  const control::RunEvents keys = console_keyboard_->queue().TakeRunEvents();
+  events.break_key = events.break_key || keys.break_key;
+  events.pause_key = keys.pause_key;
+  events.printer_key = keys.printer_key;
+  return events;
+}
+
+void WindowsHost::WaitWhilePaused() {
+  Show();
+  // Only the console's keys pause; without them there is nothing to wait for.
+  if (console_keyboard_ == nullptr) return;
+  control::RunEvents ignored;
+  for (;;) {
+    console_keyboard_->Pull();
+    HandleControl(ignored);
+    if (!console_keyboard_->queue().paused()) return;
+    console_keyboard_->WaitAndPull();
+  }
+}
+
+void WindowsHost::SetPrinterEcho(bool on) {
+  if (on) {
+    printer_ = std::make_unique<PrintJob>(parts_.spooler());
+    console_.SetPrinter(printer_.get());
+    return;
+  }
+  console_.SetPrinter(nullptr);
+  if (!printer_) return;
+  std::unique_ptr<PrintJob> job = std::move(printer_);
+  job->Close();
+}
+
+void WindowsHost::DropPrinter() {
+  console_.SetPrinter(nullptr);
+  printer_.reset();
+}
+
+bool WindowsHost::ShortPause() {
+  Show(vt::PresentKind::kPrompt);
+  ::Sleep(static_cast<DWORD>(frontend::kEndOfRunPause.count()));
+  return true;
+}
+
+}  // namespace vardeln::windows
