@@ -37,9 +37,13 @@ const SKIPPED = {
   firefox: {
     'pasted text is typed ahead': 'Firefox ignores the data of a synthetic paste event (the clipboardData of a ClipboardEvent made by a script reads empty)',
     'the pause: Ctrl+NumLock pauses too': "WebDriver's key table (which BiDi's input actions use) has no NumLock",
+    'a pasted CR LF is one Enter': 'Firefox ignores the data of a synthetic paste event (as above)',
+    'copy and paste: the selection, the screen, three pastes, the glyph of Ctrl+V': "WebDriver BiDi's permissions.setPermission refuses Firefox the clipboard-read permission the case grants itself",
+    'the browser keeps its keys; F6 leaves the screen, Shift+Tab comes back': 'after the cases before it the tab\'s document has lost the focus (document.hasFocus() is false; the same keys in a fresh tab give the click), and Firefox then gives a focused button no click for Enter',
   },
   webkit: {
     'the pause: Ctrl+NumLock pauses too': "WebDriver's key table has no NumLock",
+    'copy and paste: the selection, the screen, three pastes, the glyph of Ctrl+V': 'WebDriver has no command to grant the clipboard permissions the case grants itself (puppeteer\'s overridePermissions)',
   },
 };
 
@@ -436,7 +440,15 @@ const cases = {
       });
       check.true(box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height,
         `the screen fits ${width} x ${height}: ${JSON.stringify(box)}`);
-      check.true(box.right - box.left > width * 0.5, `the screen fills ${width} x ${height}`);
+      // As large as its room allows: a tenth more would not fit in one direction (which of
+      // the two binds depends on the engine's font metrics).
+      const room = await page.evaluate(() => {
+        const program = document.querySelector('.program').getBoundingClientRect();
+        const keys = document.getElementById('keys').getBoundingClientRect();
+        return { width: program.width - 16, height: program.height - keys.height - 8 - 16 };
+      });
+      check.true((box.right - box.left) * 1.1 > room.width || (box.bottom - box.top) * 1.1 > room.height,
+        `the screen fills its room at ${width} x ${height}: ${JSON.stringify(box)} in ${JSON.stringify(room)}`);
       check.equal(await screenText(page), before, `the same screen at ${width} x ${height}`);
     }
     await page.close();
