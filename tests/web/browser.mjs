@@ -60,8 +60,10 @@ async function launchChromium() {
     headless: true,
     args,
     defaultViewport: VIEWPORT,
-    // Its temporary files in the profile too, so that they go with it.
+    // Its temporary files and what a page downloads in the profile too, so that they go
+    // with it.
     env: { ...process.env, TMPDIR: profile },
+    downloadBehavior: { policy: 'allow', downloadPath: profile },
   });
   track(browser.process());
   const close = async () => {
@@ -80,8 +82,15 @@ async function launchFirefox() {
     headless: true,
     userDataDir: profile,
     env: { ...process.env, TMPDIR: profile },
+    downloadBehavior: { policy: 'allow', downloadPath: profile },
     defaultViewport: VIEWPORT,
     extraPrefsFirefox: {
+      // A download (the pane's Save as text) goes into the profile, and opens no panel,
+      // which would take the focus from the page.
+      'browser.download.alwaysOpenPanel': false,
+      'browser.download.folderList': 2,
+      'browser.download.dir': profile,
+      'browser.download.useDownloadDir': true,
       // No requests of the browser's own (updates, telemetry, captive portal checks).
       'app.update.enabled': false,
       'network.captive-portal-service.enabled': false,

@@ -39,7 +39,6 @@ const SKIPPED = {
     'the pause: Ctrl+NumLock pauses too': "WebDriver's key table (which BiDi's input actions use) has no NumLock",
     'a pasted CR LF is one Enter': 'Firefox ignores the data of a synthetic paste event (as above)',
     'copy and paste: the selection, the screen, three pastes, the glyph of Ctrl+V': "WebDriver BiDi's permissions.setPermission refuses Firefox the clipboard-read permission the case grants itself",
-    'the browser keeps its keys; F6 leaves the screen, Shift+Tab comes back': 'after the cases before it the tab\'s document has lost the focus (document.hasFocus() is false; the same keys in a fresh tab give the click), and Firefox then gives a focused button no click for Enter',
   },
   webkit: {
     'the pause: Ctrl+NumLock pauses too': "WebDriver's key table has no NumLock",
