@@ -32,7 +32,7 @@ CONFIGURE   := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDeb
 .PHONY: all run test test-sanitize fuzz bench soak soak-short memcheck install uninstall \
   man-lint format format-check clean deps test-clang cross-check soak-pty \
   test-numbers-long test-format-exhaustive web test-web serve-web bench-web screenshot package \
-  windows
+  windows test-windows windows-package bench-windows
 
 all: $(BUILD)/vardeln
 
@@ -182,10 +182,14 @@ web:
 	rm -rf $(WEB_BUILD) && mkdir -p $(WEB_BUILD)/xterm
 	cp $(WEB_CMAKE_BUILD)/hosts/web/vardeln.js $(WEB_CMAKE_BUILD)/hosts/web/vardeln.wasm $(WEB_BUILD)/
 	cp hosts/web/node_entry.js $(WEB_BUILD)/vardeln-node.js
-	cp hosts/web/page/index.html hosts/web/page/*.js hosts/web/page/*.css $(WEB_BUILD)/
+	cp hosts/web/page/index.html hosts/web/page/*.js hosts/web/page/*.css \
+	  hosts/web/page/manifest.webmanifest hosts/web/page/icon.svg $(WEB_BUILD)/
+	rsvg-convert -w 192 -h 192 hosts/web/page/icon.svg -o $(WEB_BUILD)/icon-192.png
+	rsvg-convert -w 512 -h 512 hosts/web/page/icon.svg -o $(WEB_BUILD)/icon-512.png
 	sed '/^\/\/# sourceMappingURL=/d' $(XTERM)/lib/xterm.mjs > $(WEB_BUILD)/xterm/xterm.js
 	cp $(XTERM)/css/xterm.css $(WEB_BUILD)/xterm/
 	cp $(XTERM)/LICENSE $(WEB_BUILD)/xterm/LICENSE.txt
+	node hosts/web/build_page.mjs $(WEB_BUILD)
 
 # The page's modules under node's test runner (tests/web/unit/); the scripted corpus through
 # the native program and under node, byte for byte; then the page in each browser engine of
@@ -198,7 +202,8 @@ test-web: all web
 	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
 	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens --engines $(WEB_ENGINES)
 
-# docs/browser.png: the page after the README's first worked example.
+# docs/browser.png: the page after the README's first worked example, and docs/browser-phone.png
+# the same on a phone held sideways.
 screenshot: all web
 	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens
 	node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/tests/native_screens --screenshot docs/browser.png
@@ -219,6 +224,29 @@ windows:
 	cmake -S . -B $(WINDOWS_BUILD) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-mingw.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DVARDELN_WERROR=$(WERROR) > /dev/null
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target vardeln
+
+# The Windows program's tests under wine (README "On Windows"): the unit tests built for
+# Windows, the console driver's cases (tests/windows/) with the worked examples against the
+# native program's screens, and the scripted corpus against $(BUILD)/vardeln byte for byte.
+test-windows: all windows
+	cmake --build $(BUILD) --parallel $(JOBS) --target native_screens in_pty
+	cmake -S . -B $(WINDOWS_BUILD) -DVARDELN_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DBUILD_TESTING=ON \
+	  > /dev/null
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
+	JOBS=$(JOBS) TEST_TIMEOUT=$(TEST_TIMEOUT) tools/test-windows $(WINDOWS_BUILD) $(BUILD)
+
+# The Windows program's speed under wine beside the Linux program's, as ratios: a batch of
+# 10,000 designs, the first complete screen, a key's echo (tools/bench-windows).
+bench-windows: all windows
+	cmake --build $(BUILD) --parallel $(JOBS) --target pty_probe in_pty
+	cmake -S . -B $(WINDOWS_BUILD) -DVARDELN_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DBUILD_TESTING=ON \
+	  > /dev/null
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target console_driver
+	tools/bench-windows $(WINDOWS_BUILD) $(BUILD)
+
+# $(WINDOWS_BUILD)/package/: vardeln-VERSION-windows-x86_64.zip and vardeln-VERSION-x86_64.msi.
+windows-package: windows
+	tools/make-windows-package $(WINDOWS_BUILD)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -35,9 +35,10 @@ class RunHost {
   virtual void SetPrinterEcho(bool on) = 0;
   // Ends printer echo quietly (the run is ending).
   virtual void DropPrinter() = 0;
-  // Shows the screen, then makes the short fixed pause before the end-of-run key is read.
-  // False when the screen could not be shown (a terminal that does not read): the end-of-run
-  // prompt then waits for no key.
+  // Shows the screen with the end-of-run prompt, then makes the short fixed pause before its
+  // key is read. Every present from here to the end of the run shows the prompt (a terminal
+  // too small for the screen shows it below the size notice). False when the screen could
+  // not be shown (a terminal that does not read): the end-of-run prompt then waits for no key.
   virtual bool ShortPause() = 0;
 };
 

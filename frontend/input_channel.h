@@ -19,6 +19,10 @@ class InputChannel {
   // Appends the bytes that can be read now without blocking; false once the input has ended
   // and every byte has been read.
   virtual bool Read(std::string& out) = 0;
+  // True from a Read that took everything there was to read (it got less than it asked for)
+  // until the next Wait: a wait now would find nothing that came before that read. False
+  // where the channel cannot tell.
+  virtual bool Drained() const { return false; }
   // Once Read has returned false: the errno of the read that failed, 0 for the end of input.
   virtual int error() const { return 0; }
   // Discards input that has arrived but not been read.

@@ -28,11 +28,13 @@ class FdInputChannel : public InputChannel {
   // input, so Read reports the end. Throws std::system_error when the wait itself fails.
   Ready Wait(Deadline deadline) override;
 
-  // At most kChunkBytes in one read, and only when the wait says the read will not block, so
-  // the descriptor's own blocking mode (shared with other processes) is never changed.
+  // At most kChunkBytes in one read, and only when a wait says the read will not block (the
+  // Wait just before, when it returned kInput, or one of its own), so the descriptor's own
+  // blocking mode (shared with other processes) is never changed.
   // Returns false at end of file and after a read error such as EIO once the terminal hung
   // up, and from then on; error() then tells which it was.
   bool Read(std::string& out) override;
+  bool Drained() const override { return drained_; }
   // The errno of the read that failed, 0 at end of file or while none failed.
   int error() const override { return error_; }
 
@@ -46,6 +48,8 @@ class FdInputChannel : public InputChannel {
   const SystemCalls& calls_;
   bool ended_ = false;
   int error_ = 0;
+  bool readable_ = false;  // the last Wait returned kInput, and nothing has been read since
+  bool drained_ = false;
 };
 
 }  // namespace vardeln::posix

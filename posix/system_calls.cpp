@@ -227,7 +227,9 @@ class WriteWaiter {
 
 bool WriteAll(const SystemCalls& calls, int fd, std::string_view bytes, const WriteWait& wait) {
   const bool may_wait = (wait.stop != nullptr || wait.idle_timeout) && !bytes.empty();
-  const SystemCalls::Kind kind = may_wait ? calls.KindOf(fd) : SystemCalls::Kind::kOther;
+  const SystemCalls::Kind kind = !may_wait   ? SystemCalls::Kind::kOther
+                                 : wait.kind ? *wait.kind
+                                             : calls.KindOf(fd);
   const bool waits = may_wait && kind != SystemCalls::Kind::kRegularFile;
   const std::size_t piece = waits && kind == SystemCalls::Kind::kPipe ? PIPE_BUF : bytes.size();
   WriteWaiter waiter(wait);

@@ -100,6 +100,9 @@ struct WriteWait {
   // The least time a write has once a stop is pending, from the moment the write began,
   // however late in the grace it comes (the bytes that give the terminal back).
   Milliseconds own_grace{0};
+  // What fd is open on, when the caller knows (a terminal's is kOther); else the write asks
+  // the system (SystemCalls::KindOf).
+  std::optional<SystemCalls::Kind> kind{};
 };
 
 // Writes every byte of `bytes` to fd, in order: retries after EINTR, continues after a short

@@ -81,12 +81,12 @@ void Terminal::Repaint() {
   renderer_.Invalidate();
 }
 
-void Terminal::Suspend(const Screen& screen) {
+void Terminal::Suspend(const Screen& screen, PresentKind kind) {
   GiveBack();
   signals_.SuspendProcess();
   TakeOver();
   size_ = QuerySize();
-  Present(screen, 0);
+  Present(screen, 0, kind);
 }
 
 void Terminal::Resume() {
@@ -153,7 +153,10 @@ TerminalSize Terminal::QuerySize() const {
 bool Terminal::Write(const std::string& bytes, const WriteWait& wait) {
   // A terminal that cannot be written to (hung up) gets everything again once it can.
   // A terminal that does not read gives way to a stop (system_calls.h) the same way.
-  if (bytes.empty() || WriteAll(calls_, fd_, bytes, wait)) return true;
+  // A terminal is no pipe and no regular file: no need to ask the system each time.
+  WriteWait terminal_wait = wait;
+  terminal_wait.kind = SystemCalls::Kind::kOther;
+  if (bytes.empty() || WriteAll(calls_, fd_, bytes, terminal_wait)) return true;
   if (errno == EINTR) dropped_ = true;
   renderer_.Invalidate();
   return false;

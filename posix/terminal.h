@@ -19,6 +19,8 @@
 
 #include "console/screen.h"
 #include "console/standard_streams.h"
+#include "frontend/present_kind.h"
+#include "frontend/terminal_size.h"
 #include "posix/signals.h"
 #include "posix/system_calls.h"
 #include "vt/renderer.h"
@@ -26,8 +28,8 @@
 
 namespace vardeln::posix {
 
+using frontend::PresentKind;
 using frontend::TerminalSize;
-using vt::PresentKind;
 using vt::Renderer;
 using vt::TerminalCaps;
 
@@ -82,8 +84,8 @@ class Terminal {
   // The next Present redraws everything.
   void Repaint();
   // SIGTSTP: gives the terminal back, stops the process, takes the terminal again on
-  // continuing and redraws the screen.
-  void Suspend(const Screen& screen);
+  // continuing and redraws the screen, a present of `kind`.
+  void Suspend(const Screen& screen, PresentKind kind);
   // SIGCONT after a stop from outside: takes the terminal again; the next Present redraws.
   void Resume();
   // SIGWINCH: reads the new size; the next Present redraws.

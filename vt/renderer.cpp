@@ -10,6 +10,7 @@
 namespace vardeln::vt {
 
 using frontend::CursorCell;
+using frontend::PresentKind;
 using frontend::Shows;
 using frontend::SizeNotice;
 using frontend::TooSmall;

@@ -31,6 +31,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "frontend/present_kind.h"
 #include "frontend/screen_diff.h"
 #include "frontend/terminal_size.h"
 #include "vt/terminal_caps.h"
@@ -45,22 +46,16 @@ using console::kScreenHeight;
 using console::kScreenWidth;
 using console::Screen;
 
-// What a present is for, where the terminal is too small for the screen.
-enum class PresentKind {
-  kRun,     // the notice alone
-  kPrompt,  // the notice and the print position's row, the prompt of a key being awaited
-  kFinal,   // the screen's top-left part: the last present of the run
-};
-
 class Renderer {
  public:
   explicit Renderer(TerminalCaps caps);
 
-  // The bytes of one present of `screen` with `bells` bells on a terminal of `size`. The
-  // first present, and the first after Invalidate or a change of size, clears the terminal
-  // and draws every cell.
+  // The bytes of one present of `screen` with `bells` bells on a terminal of `size`, for what
+  // `kind` says (it matters only on a terminal too small for the screen). The first present,
+  // and the first after Invalidate or a change of size, clears the terminal and draws every
+  // cell.
   std::string Render(const Screen& screen, int bells, TerminalSize size,
-                     PresentKind kind = PresentKind::kRun);
+                     frontend::PresentKind kind = frontend::PresentKind::kRun);
 
   // Forgets what the terminal shows: the next Render redraws everything.
   void Invalidate();

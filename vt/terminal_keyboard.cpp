@@ -37,6 +37,8 @@ bool TerminalKeyboard::KeyWaiting() {
     return true;
   }
   if (ended_) return false;
+  // The read just before took all there was: no need to ask the system again.
+  if (channel_.Drained()) return false;
   return channel_.Wait(Deadline::Now()) == InputChannel::Ready::kInput;
 }
 

@@ -37,7 +37,8 @@ int WriteAnswer(const std::string& answer, const posix::SystemCalls& calls) {
   posix::FdSink output(STDOUT_FILENO, calls);
   output.Write(answer);
   if (!output.failed()) return 0;
-  std::fprintf(stderr, "vardeln: standard output: %s\n", std::strerror(output.error()));
+  std::fprintf(stderr, "vardeln: cannot write standard output: %s\n",
+               std::strerror(output.error()));
   return 1;
 }
 

@@ -16,7 +16,9 @@ namespace vardeln::hosts::unix_host {
 std::optional<std::string> OptionAnswer(std::span<const char* const> arguments);
 
 // Writes the answer to standard output, as the run writes a redirected one (posix::FdSink):
-// exit status 0, or 1 with a message on standard error when it cannot be written.
+// exit status 0, or 1 with a message on standard error when it cannot be written. A closed
+// standard output is such a failure: the answer is written before the run's /dev/null stands
+// in for closed descriptors, since an answer that goes nowhere is no answer.
 int WriteAnswer(const std::string& answer,
                 const posix::SystemCalls& calls = posix::PosixSystemCalls());
 

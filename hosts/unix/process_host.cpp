@@ -33,9 +33,9 @@ ProcessHost::ProcessHost(console::Console& console, console::StandardStreams str
   keyboard_ = std::move(keys);
 }
 
-bool ProcessHost::Show(vt::PresentKind kind) {
+bool ProcessHost::Show() {
   const int bells = console_.TakeBells();
-  const bool shown = !terminal_ || terminal_->Present(console_.screen(), bells, kind);
+  const bool shown = !terminal_ || terminal_->Present(console_.screen(), bells, present_kind_);
   if (stdout_stream_) frontend::SendStreamOn(console_, *stdout_stream_);
   if (console::ByteSink* printer = console_.printer()) printer->Flush();
   return shown;
@@ -60,7 +60,7 @@ control::RunEvents ProcessHost::Handle(const posix::SignalEvents& events) {
   if (events.has(posix::kTerminateEvent)) throw runtime::Terminate(events.terminate_signal);
   if (events.has(posix::kSuspendEvent)) {
     if (terminal_) {
-      terminal_->Suspend(console_.screen());
+      terminal_->Suspend(console_.screen(), present_kind_);
     } else {
       signals_.SuspendProcess();
     }
@@ -128,8 +128,10 @@ void ProcessHost::DropPrinter() {
 }
 
 bool ProcessHost::ShortPause() {
-  // A key is awaited under the prompt: a terminal too small for the screen shows it too.
-  if (!Show(vt::PresentKind::kPrompt)) return false;
+  // A key is awaited under the prompt from now to the end of the run: a terminal too small
+  // for the screen shows it too.
+  present_kind_ = frontend::PresentKind::kPrompt;
+  if (!Show()) return false;
   posix::SleepUntil(posix::PosixSystemCalls(), frontend::Deadline::After(frontend::kEndOfRunPause));
   return true;
 }

@@ -13,6 +13,7 @@
 #include "control/pause_rule.h"
 #include "control/run_control.h"
 #include "frontend/keyboard_host.h"
+#include "frontend/present_kind.h"
 #include "posix/fd_input_channel.h"
 #include "posix/fd_sink.h"
 #include "posix/print_queue.h"
@@ -48,8 +49,9 @@ class ProcessHost : public control::RunHost, public frontend::KeyboardHost {
   bool ShortPause() override;
 
  private:
-  // Presents; false when the terminal did not take the screen before a stop's grace ended.
-  bool Show(vt::PresentKind kind = vt::PresentKind::kRun);
+  // Presents, as present_kind_ says; false when the terminal did not take the screen before a
+  // stop's grace ended.
+  bool Show();
   // Acts on what concerns the process and the terminal; returns the run's own events.
   control::RunEvents Handle(const posix::SignalEvents& events);
   // The signals during the pause: the printer combination is kept for the next check, a
@@ -65,6 +67,10 @@ class ProcessHost : public control::RunHost, public frontend::KeyboardHost {
   bool printer_key_during_pause_ = false;
   posix::FdInputChannel input_;
   vt::TerminalKeyboard* terminal_keys_ = nullptr;  // keyboard_, when keys are typed
+  // What every present is for: the run's, and from the end-of-run prompt on (ShortPause) the
+  // prompt's, so that each present while its key is awaited (the keyboard's, a redraw after
+  // a resize or a stop) shows the prompt with the size notice.
+  frontend::PresentKind present_kind_ = frontend::PresentKind::kRun;
   std::unique_ptr<console::Keyboard> keyboard_;
   control::RunControl run_;
 };

@@ -18,7 +18,6 @@ int vardeln_write_output(const char* bytes, std::size_t size);
 }
 
 namespace vardeln::hosts::web_host {
-
 namespace {
 
 console::Key CharacterKey(std::uint32_t code_point) {

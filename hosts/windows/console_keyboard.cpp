@@ -82,6 +82,9 @@ console::Key ConsoleKeyboard::ReadKey() {
   for (;;) {
     Pull();
     if (const auto key = queue_.NextKey()) return *key;
+    // A break, pause or printer key among the records just taken acts now: its records are
+    // read, so the wait below would not end for it.
+    host_.CheckBreak();
     host_.Present();
     WaitAndPull();
     host_.CheckBreak();

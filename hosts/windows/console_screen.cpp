@@ -72,10 +72,13 @@ void ConsoleScreen::ReadWindow() {
 void ConsoleScreen::Resize() {
   ReadWindow();
   drawn_ = false;
+  // A buffer made smaller moves the cursor into it: place it again.
+  shown_position_.reset();
+  shown_cursor_.reset();
 }
 
-void ConsoleScreen::Present(const console::Screen& screen, int bells, vt::PresentKind kind) {
-  if (frontend::TooSmall(size_) && kind != vt::PresentKind::kFinal) {
+void ConsoleScreen::Present(const console::Screen& screen, int bells, frontend::PresentKind kind) {
+  if (frontend::TooSmall(size_) && kind != frontend::PresentKind::kFinal) {
     PresentNotice(screen, kind);
     Bells(bells);
     return;
@@ -159,9 +162,9 @@ void ConsoleScreen::PlaceCursor(const console::Screen& screen) {
   shown_cursor_ = cursor;
 }
 
-void ConsoleScreen::PresentNotice(const console::Screen& screen, vt::PresentKind kind) {
+void ConsoleScreen::PresentNotice(const console::Screen& screen, frontend::PresentKind kind) {
   std::vector<std::string> lines = frontend::SizeNotice(size_);
-  if (kind == vt::PresentKind::kPrompt && !lines.empty()) {
+  if (kind == frontend::PresentKind::kPrompt && !lines.empty()) {
     const std::string prompt = PromptRow(screen, size_);
     if (!prompt.empty()) {
       // Below the notice, or in place of its last line when there is no room.
@@ -206,7 +209,7 @@ void ConsoleScreen::Bells(int bells) {
 
 void ConsoleScreen::Finish(const console::Screen& screen, int bells) noexcept {
   try {
-    Present(screen, bells, vt::PresentKind::kFinal);
+    Present(screen, bells, frontend::PresentKind::kFinal);
   } catch (const std::system_error&) {
     // The console is gone or refuses: what can be given back still is.
   }

@@ -6,7 +6,7 @@
 // left of the console's window: the cells that changed since the last present go out with
 // WriteConsoleOutputW, the cursor with SetConsoleCursorPosition and SetConsoleCursorInfo. A
 // window smaller than the terminal's smallest shows the size notice instead
-// (terminal/terminal_size.h). Finish draws the last screen, gives everything back and puts
+// (frontend/terminal_size.h). Finish draws the last screen, gives everything back and puts
 // the cursor at column 1 of the row below the last output; the destructor gives everything
 // back where Finish did not run. The window's and the buffer's size are never changed.
 //
@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "frontend/present_kind.h"
 #include "frontend/screen_diff.h"
 #include "frontend/terminal_size.h"
 #include "hosts/windows/console_cells.h"
-#include "vt/renderer.h"
 
 namespace vardeln::windows {
 
@@ -38,7 +38,7 @@ class ConsoleScreen {
 
   // Draws what changed; the first present, and the first after Resize, draws everything.
   void Present(const console::Screen& screen, int bells,
-               vt::PresentKind kind = vt::PresentKind::kRun);
+               frontend::PresentKind kind = frontend::PresentKind::kRun);
   // Reads the window's size again (after a WINDOW_BUFFER_SIZE_EVENT): the next present
   // redraws everything.
   void Resize();
@@ -50,7 +50,7 @@ class ConsoleScreen {
  private:
   void Restore() noexcept;
   void ReadWindow();
-  void PresentNotice(const console::Screen& screen, vt::PresentKind kind);
+  void PresentNotice(const console::Screen& screen, frontend::PresentKind kind);
   // Writes the cells of rows `top` to `bottom`, columns `left` to `right`, in one call.
   void WriteCells(const console::Screen& screen, int top, int bottom, int left, int right);
   void PlaceCursor(const console::Screen& screen);

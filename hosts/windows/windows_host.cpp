@@ -24,9 +24,9 @@ WindowsHost::WindowsHost(console::Console& console, console::StandardStreams str
   keyboard_ = std::make_unique<frontend::StreamKeyboard>(*parts_.stdin_stream, *this);
 }
 
-void WindowsHost::Show(vt::PresentKind kind) {
+void WindowsHost::Show() {
   const int bells = console_.TakeBells();
-  if (parts_.screen != nullptr) parts_.screen->Present(console_.screen(), bells, kind);
+  if (parts_.screen != nullptr) parts_.screen->Present(console_.screen(), bells, present_kind_);
   if (parts_.stdout_stream != nullptr) {
     console_.FlushStream();
     parts_.stdout_stream->Flush();
@@ -105,7 +105,10 @@ void WindowsHost::DropPrinter() {
 }
 
 bool WindowsHost::ShortPause() {
-  Show(vt::PresentKind::kPrompt);
+  // A key is awaited under the prompt from now to the end of the run: a window too small for
+  // the screen shows it too.
+  present_kind_ = frontend::PresentKind::kPrompt;
+  Show();
   ::Sleep(static_cast<DWORD>(frontend::kEndOfRunPause.count()));
   return true;
 }

@@ -14,6 +14,7 @@
 #include "control/run_control.h"
 #include "frontend/input_channel.h"
 #include "frontend/keyboard_host.h"
+#include "frontend/present_kind.h"
 #include "hosts/windows/console_keyboard.h"
 #include "hosts/windows/console_screen.h"
 #include "hosts/windows/control_handler.h"
@@ -61,7 +62,8 @@ class WindowsHost : public control::RunHost, public frontend::KeyboardHost {
   bool ShortPause() override;
 
  private:
-  void Show(vt::PresentKind kind = vt::PresentKind::kRun);
+  // Presents, as present_kind_ says.
+  void Show();
   // The control handler's events: throws runtime::Terminate for a close, log-off or shutdown;
   // Ctrl+C is the line editor's Ctrl+C key and Ctrl+Break the break, both in the keys' queue
   // after the keys read so far; without keys from the console either is the break, into
@@ -73,6 +75,10 @@ class WindowsHost : public control::RunHost, public frontend::KeyboardHost {
   WindowsHostParts parts_;
   std::unique_ptr<PrintJob> printer_;
   ConsoleKeyboard* console_keyboard_ = nullptr;  // keyboard_, when keys come from the console
+  // What every present is for: the run's, and from the end-of-run prompt on (ShortPause) the
+  // prompt's, so that each present while its key is awaited (the keyboard's, a redraw after
+  // a resize) shows the prompt with the size notice.
+  frontend::PresentKind present_kind_ = frontend::PresentKind::kRun;
   std::unique_ptr<console::Keyboard> keyboard_;
   control::RunControl run_;
 };

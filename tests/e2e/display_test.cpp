@@ -5,30 +5,29 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "tests/e2e/roads.h"
 #include "tests/harness/pty_session.h"
+#include "tests/screen_texts.h"
 
 namespace vardeln::harness {
 namespace {
 
-constexpr const char* kSecondScreen = "Please enter the following data";
-constexpr int kSecondScreenRow = 20;
-constexpr int kSecondScreenColumn = 25;
-
-// Lets the program's output of the last moment arrive.
-void Settle(PtySession& session) {
-  session.WaitUntil([] { return false; }, Milliseconds(150));
-}
-
 void DumpScreenOnFailure(const PtySession& session) {
   if (!::testing::Test::HasFailure()) return;
-  for (int row = 1; row <= session.screen().rows(); ++row)
-    std::fprintf(stderr, "%2d|%s|\n", row, session.Row(row).c_str());
+  std::fprintf(stderr, "%s\n", session.ScreenDump().c_str());
+}
+
+// Through the first pause to the second opening screen's last row.
+::testing::AssertionResult ShowsSecondScreen(PtySession& session) {
+  return session.WaitForText(texts::kEnterTheDataRow, texts::kEnterTheDataColumn,
+                             texts::kEnterTheData);
 }
 
 // What a shell writes next wraps: a line longer than the rest of the row continues on the
@@ -59,7 +58,7 @@ TEST(Autowrap, OnWhileTheProgramIsStoppedAndAfterItIsKilled) {
       PtySession session(PtyOptions().Size(rows, 80));
       ASSERT_TRUE(ShowsPrompt(session));
       session.Send("\r");
-      ASSERT_TRUE(session.WaitForText(kSecondScreenRow, kSecondScreenColumn, kSecondScreen));
+      ASSERT_TRUE(ShowsSecondScreen(session));
       ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().visible; }));
       session.Signal(SIGKILL);
       const auto status = session.WaitForExit();
@@ -86,7 +85,7 @@ TEST(CursorShape, TheUsersOwnShapeIsGivenBack) {
     ASSERT_TRUE(ShowsPrompt(session));
     session.Send(c.keys);
     if (c.signal != 0) {
-      ASSERT_TRUE(session.WaitForText(2, 28, "Resonant Frequency? "));
+      ASSERT_TRUE(session.WaitForText(2, 28, texts::kFrequencyEntry));
       ASSERT_TRUE(session.WaitUntil(
           [&] { return session.Cursor().shape == VTERM_PROP_CURSORSHAPE_BLOCK; }));
       session.Signal(c.signal);
@@ -169,7 +168,8 @@ TEST(DumbTerminal, DoesNotMatterWhenBothStreamsAreRedirected) {
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status);
   EXPECT_EQ(status->code, 0);
-  EXPECT_NE(session.redirected_output().find("Resonant Frequency? 500"), std::string::npos);
+  EXPECT_NE(session.redirected_output().find(std::string(texts::kFrequencyEntry) + "500"),
+            std::string::npos);
   EXPECT_EQ(session.transcript(), "");
 }
 
@@ -179,7 +179,8 @@ void ExpectNotice(PtySession& session, int rows, int columns) {
                              " x " + std::to_string(rows);
   ASSERT_TRUE(session.WaitForText(1, 1, notice));
   ASSERT_TRUE(session.WaitUntil([&] { return !session.Cursor().visible; }));
-  Settle(session);
+  // Everything the program writes for the new size is in: it waits for a key again.
+  ASSERT_TRUE(session.WaitForKeyWait());
   EXPECT_EQ(session.TrimmedRow(1), notice);
   for (int row = 2; row <= rows; ++row) {
     EXPECT_EQ(session.TrimmedRow(row), "") << "row " << row;
@@ -193,8 +194,9 @@ void ExpectNotice(PtySession& session, int rows, int columns) {
 void ExpectLastScreenLeft(PtySession& session, int rows) {
   for (int row = 1; row <= rows; ++row)
     EXPECT_EQ(session.Row(row).find("vardeln needs"), std::string::npos) << "row " << row;
-  EXPECT_TRUE(session.Row(1).find("Resonant Frequency? 500") != std::string::npos ||
-              session.Row(2).find("Resonant Frequency? 500") != std::string::npos)
+  const std::string frequency = std::string(texts::kFrequencyEntry) + "500";
+  EXPECT_TRUE(session.Row(1).find(frequency) != std::string::npos ||
+              session.Row(2).find(frequency) != std::string::npos)
       << session.Row(1) << "\n"
       << session.Row(2);
   EXPECT_TRUE(session.Cursor().visible);
@@ -209,10 +211,10 @@ TEST(SmallTerminal, TheSizeNoticeWhileSmallTheWholeScreenOnceLargeEnough) {
 
     // Keys still work: Enter answers the first opening screen, unseen.
     session.Send("\r");
-    Settle(session);
+    ASSERT_TRUE(session.WaitForKeyWait()) << "the second pause";
     EXPECT_EQ(session.TrimmedRow(2), "");
     session.Resize(25, 80);
-    ASSERT_TRUE(session.WaitForText(kSecondScreenRow, kSecondScreenColumn, kSecondScreen));
+    ASSERT_TRUE(ShowsSecondScreen(session));
     ASSERT_TRUE(ShowsPrompt(session));
     EXPECT_EQ(session.Text(1, 1, 1), "\xE2\x95\x94") << "the frame from the top";
     EXPECT_EQ(session.Text(kPromptRow, 1, 29), kPrompt);
@@ -232,22 +234,56 @@ TEST(SmallTerminal, TheSizeNoticeWhileSmallTheWholeScreenOnceLargeEnough) {
   }
 }
 
-// Ctrl+C at a terminal too small for the screen: the end-of-run prompt shows below the notice,
-// and after the key the last screen stays.
+// While the end-of-run prompt's key is awaited on a terminal too small for the screen: the
+// notice, the prompt's row below it and nothing else, the cursor hidden. Every present since
+// `mark` drew the notice with that row; none drew the notice alone.
+void ExpectPromptWithNotice(PtySession& session, int rows, int columns, std::size_t mark) {
+  const std::string notice = "vardeln needs 80 x 24: this terminal is " + std::to_string(columns) +
+                             " x " + std::to_string(rows);
+  ASSERT_TRUE(session.WaitForKeyWait());
+  EXPECT_EQ(session.TrimmedRow(1), notice);
+  EXPECT_EQ(session.TrimmedRow(2), texts::kEndOfRunPrompt);
+  for (int row = 3; row <= rows; ++row)
+    EXPECT_EQ(session.TrimmedRow(row), "") << "row " << row;
+  EXPECT_FALSE(session.Cursor().visible);
+  const std::string_view output = session.OutputSince(mark);
+  const std::string with_prompt = notice + "\r\n" + std::string(texts::kEndOfRunPrompt);
+  int drawn = 0;
+  for (std::size_t at = output.find(notice); at != std::string_view::npos;
+       at = output.find(notice, at + 1), ++drawn) {
+    EXPECT_EQ(output.substr(at, with_prompt.size()), with_prompt) << "present " << drawn + 1;
+  }
+  EXPECT_GT(drawn, 0);
+}
+
+// Ctrl+C at a terminal too small for the screen: the end-of-run prompt shows below the notice
+// and stays while its key is awaited, through a resize and a stop; after the key the last
+// screen stays.
 TEST(SmallTerminal, TheEndOfRunPromptShowsWithTheNotice) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Send("500\r");
-  ASSERT_TRUE(session.WaitForText(9, 30, "Your Choice Is ? "));
+  ASSERT_TRUE(session.WaitForText(9, 30, texts::kChoiceEntry));
   session.Resize(20, 60);
   ExpectNotice(session, 20, 60);
+  std::size_t mark = session.mark();
   session.Send("\x03");
-  ASSERT_TRUE(session.WaitForText(2, 1, "Hit any key to return to system"));
-  EXPECT_EQ(session.TrimmedRow(1), "vardeln needs 80 x 24: this terminal is 60 x 20");
+  ASSERT_NO_FATAL_FAILURE(ExpectPromptWithNotice(session, 20, 60, mark));
+
+  mark = session.mark();
+  session.Resize(21, 60);
+  ASSERT_NO_FATAL_FAILURE(ExpectPromptWithNotice(session, 21, 60, mark));
+
+  // A session leader's stop is discarded: the terminal is given back and taken again at once.
+  mark = session.mark();
+  session.Signal(SIGTSTP);
+  ASSERT_TRUE(session.WaitForOutput(mark, "\x1b[?7h")) << "autowrap on: given back";
+  ASSERT_NO_FATAL_FAILURE(ExpectPromptWithNotice(session, 21, 60, mark));
+
   const auto status = AnswerEndOfRunPrompt(session);
   ASSERT_TRUE(status);
   EXPECT_EQ(status->code, 0);
-  ExpectLastScreenLeft(session, 20);
+  ExpectLastScreenLeft(session, 21);
   DumpScreenOnFailure(session);
 }
 
@@ -255,26 +291,27 @@ TEST(TypedCharacters, EachCostsItsGlyphAlone) {
   PtySession session;
   ASSERT_TRUE(ShowsPrompt(session));
   session.Send("\r");
-  ASSERT_TRUE(session.WaitForText(kSecondScreenRow, kSecondScreenColumn, kSecondScreen));
+  ASSERT_TRUE(ShowsSecondScreen(session));
   session.Send("\r");
-  ASSERT_TRUE(session.WaitForText(2, 28, "Resonant Frequency? "));
+  ASSERT_TRUE(session.WaitForText(2, 28, texts::kFrequencyEntry));
   ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().visible; }));
-  Settle(session);
-  // A digit and, typed as UTF-8, an e acute: one byte and two.
+  ASSERT_TRUE(session.WaitForKeyWait());
+  // A digit and, typed as UTF-8, an e acute: one byte and two. Each key's whole output is in
+  // once the program waits for the next.
   for (const std::string key : {"5", "\xC3\xA9", "0"}) {
     SCOPED_TRACE(key);
     const std::size_t mark = session.mark();
     const int column = session.Cursor().column;
     session.Send(key);
     ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().column == column + 1; }));
-    Settle(session);
+    ASSERT_TRUE(session.WaitForKeyWait());
     EXPECT_EQ(session.OutputSince(mark), key);
     EXPECT_EQ(session.Text(2, column, 1), key);
     EXPECT_TRUE(session.Cursor().visible);
   }
-  EXPECT_EQ(session.Text(2, 28, 23),
-            "Resonant Frequency? 5\xC3\xA9"
-            "0");
+  EXPECT_EQ(session.Text(2, 28, 23), std::string(texts::kFrequencyEntry) +
+                                         "5\xC3\xA9"
+                                         "0");
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // without a byte of terminal control and with the terminal's modes as they were; any other
 // argument starts the program as usual.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 
 #include "tests/harness/pty_session.h"
+#include "tests/screen_texts.h"
 
 namespace vardeln::harness {
 namespace {
@@ -38,11 +40,24 @@ TEST(Options, VersionAndHelpAnswerWithoutTouchingTheTerminal) {
       << "one line: " << version.transcript();
 }
 
+// The answer is written before a closed descriptor is opened on /dev/null, as the run's are:
+// with nowhere to write it, the option fails.
+TEST(Options, AClosedStandardOutputIsAFailure) {
+  PtyOptions options = PtyOptions().BeforeExec([] { close(1); });
+  options.arguments = {"--version"};
+  PtySession session(options);
+  const std::optional<ExitStatus> status = session.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_EQ(session.transcript(), "vardeln: cannot write standard output: Bad file descriptor\r\n");
+}
+
 TEST(Options, AnyOtherArgumentIsIgnored) {
   PtyOptions options;
   options.arguments = {"--version", "--help"};
   PtySession session(options);
-  EXPECT_TRUE(session.WaitForText(2, 20, "  -- VARDELN --  "));
+  EXPECT_TRUE(session.WaitForText(2, 20, texts::kTitle));
 }
 
 }  // namespace

@@ -4,17 +4,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
 #include <string>
 
 #include "tests/e2e/roads.h"
 #include "tests/harness/pty_session.h"
+#include "tests/screen_texts.h"
 
 namespace vardeln::harness {
 namespace {
@@ -27,19 +26,19 @@ std::string TableCells(const std::string& depth, const std::string& width) {
 
 TEST(Typing, ARefusedEntryAsksAgainBelowWithoutTheLabel) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Send("12abc\r");
   ASSERT_TRUE(session.WaitForText(4, 1, "? "));
-  EXPECT_EQ(session.TrimmedRow(2), kBar + std::string(26, ' ') + "Resonant Frequency? 12abc");
-  EXPECT_EQ(session.TrimmedRow(3), "Redo from start");
+  EXPECT_EQ(session.TrimmedRow(2), FrequencyRow("12abc"));
+  EXPECT_EQ(session.TrimmedRow(3), texts::kRedo);
   EXPECT_EQ(session.Cursor().row, 4);
   EXPECT_EQ(session.Cursor().column, 3);
   session.Send("500\r");
   // The rest of the frequency row follows the accepted value; the menu follows below.
-  ASSERT_TRUE(session.WaitForText(11, 30, "Your Choice Is ? "));
+  ASSERT_TRUE(session.WaitForText(11, 30, texts::kChoiceEntry));
   EXPECT_EQ(session.Text(4, 1, 5), "? 500");
   EXPECT_EQ(session.Glyph(4, 79), kBar);
-  EXPECT_EQ(session.Text(6, 20, 14), "Please Choose ");
+  EXPECT_EQ(session.Text(6, 20, 14), texts::kMenuChoice);
   EXPECT_EQ(session.Glyph(6, 34), "\xE2\x96\xBA");  // byte 16 as its glyph
 }
 
@@ -48,69 +47,66 @@ TEST(Typing, ARefusedEntryAsksAgainBelowWithoutTheLabel) {
 // as Enter; a line feed typed later is Ctrl+J, which does nothing.
 TEST(Typing, KeysTypedBeforeTheProgramStartsGiveTheSameRun) {
   PtySession session(PtyOptions().TypedBeforeStart("\r\r500\r1\r.25\r.1875\r1\r1\r90\r"));
-  ASSERT_TRUE(session.WaitForText(24, 1, "To Continue, press <ENTER>.? "));
+  ASSERT_TRUE(session.WaitForText(24, 1, texts::kResultPause));
   EXPECT_EQ(session.Text(21, 18, 34), "Required Cavity Depth =  2.060154 ");
   session.Send("\n");
   session.Send("\r4\r\r");
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status);
   EXPECT_EQ(status->code, 0);
-  EXPECT_EQ(session.transcript().find("Redo from start"), std::string::npos);
+  EXPECT_EQ(session.transcript().find(texts::kRedo), std::string::npos);
 }
 
 TEST(Typing, EditingKeysAsTheTerminalSendsThem) {
   struct Case {
     const char* name;
     const char* keys;
-    const char* row;  // the frequency row after the keys, from column 28
+    const char* typed;  // the frequency entry's text after the keys
   };
   const Case cases[] = {
-      {"a lone Esc erases the line", "123\x1b", "Resonant Frequency? "},
-      {"an arrow in normal mode", "13\x1b[D2", "Resonant Frequency? 12"},
-      {"an arrow in application mode", "13\x1bOD2", "Resonant Frequency? 12"},
-      {"Home, then insert mode", "23\x1b[H\x1b[2~1", "Resonant Frequency? 123"},
-      {"Ctrl+Left over a word", "12 34\x1b[1;5D\x1b[3~", "Resonant Frequency? 12 4"},
-      {"Backspace as byte 127", "129\x7f", "Resonant Frequency? 12"},
-      {"an unknown sequence never reaches the line", "1\x1b[99;9~2", "Resonant Frequency? 12"},
-      {"typed UTF-8 becomes its code page 437 byte", "\xC3\xA9", "Resonant Frequency? \xC3\xA9"},
-      {"a byte that is no UTF-8 is its own glyph", "\xE9", "Resonant Frequency? \xCE\x98"},
+      {"a lone Esc erases the line", "123\x1b", ""},
+      {"an arrow in normal mode", "13\x1b[D2", "12"},
+      {"an arrow in application mode", "13\x1bOD2", "12"},
+      {"Home, then insert mode", "23\x1b[H\x1b[2~1", "123"},
+      {"Ctrl+Left over a word", "12 34\x1b[1;5D\x1b[3~", "12 4"},
+      {"Backspace as byte 127", "129\x7f", "12"},
+      {"an unknown sequence never reaches the line", "1\x1b[99;9~2", "12"},
+      {"typed UTF-8 becomes its code page 437 byte", "\xC3\xA9", "\xC3\xA9"},
+      {"a byte that is no UTF-8 is its own glyph", "\xE9", "\xCE\x98"},
       {"Ctrl+Z types its glyph",
        "1\x1a"
        "2",
-       "Resonant Frequency? 1\xE2\x86\x92"
+       "1\xE2\x86\x92"
        "2"},
       {"Ctrl+] moves back",
        "13\x1d"
        "2",
-       "Resonant Frequency? 12"},
+       "12"},
       {"Ctrl+\\ at the end types a blank",
        "1\x1c"
        "2",
-       "Resonant Frequency? 1 2"},
+       "1 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtySession session;
-    ToFrequencyEntry(session);
+    ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
     session.Send(c.keys);
-    std::string expected = c.row;
-    while (expected.back() == ' ')
-      expected.pop_back();
-    ASSERT_TRUE(session.WaitUntil([&] {
-      return session.TrimmedRow(2) == kBar + std::string(26, ' ') + expected;
-    })) << session.Row(2);
+    const std::string expected = FrequencyRow(c.typed);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.TrimmedRow(2) == expected; }, kDefaultWait,
+                                  "row 2 to be \"" + expected + "\""));
   }
 }
 
 TEST(Typing, CtrlTShowsTheFunctionKeyRowOnRow25) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Send("\x14");
   ASSERT_TRUE(session.WaitForText(25, 1, "1       2       3"));
   EXPECT_EQ(session.Text(25, 73, 3), "10 ");
   // The row stays through the next entries and screen clears, until Ctrl+T again.
   session.Send("500\r1\r");
-  ASSERT_TRUE(session.WaitForRowContaining(15, "Panel Thickness = ? "));
+  ASSERT_TRUE(session.WaitForRowContaining(15, texts::kPanelThicknessEntry));
   EXPECT_EQ(session.Text(25, 1, 9), "1       2");
   session.Send("\x14");
   ASSERT_TRUE(session.WaitUntil([&] { return session.TrimmedRow(25).empty(); }));
@@ -118,23 +114,23 @@ TEST(Typing, CtrlTShowsTheFunctionKeyRowOnRow25) {
 
 TEST(Typing, TheBellSoundsForARefusedKey) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   const int bells = session.screen().bells();
   session.Send("\x1b[A");  // Up arrow
   ASSERT_TRUE(session.WaitUntil([&] { return session.screen().bells() == bells + 1; }));
-  EXPECT_EQ(session.TrimmedRow(2), kBar + std::string(26, ' ') + "Resonant Frequency?");
+  EXPECT_EQ(session.TrimmedRow(2), FrequencyRow(""));
 }
 
 TEST(Designs, TheWorkedExamplesAtTheTerminal) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Send("500\r1\r.25\r.1875\r1\r1\r90\r");
-  ASSERT_TRUE(session.WaitForText(24, 1, "To Continue, press <ENTER>.? "));
+  ASSERT_TRUE(session.WaitForText(24, 1, texts::kResultPause));
   EXPECT_EQ(session.Text(21, 18, 34), "Required Cavity Depth =  2.060154 ");
   session.Send("\r3\r250\r2\r.75\r3\r6\r");
   ASSERT_TRUE(session.WaitForText(21, 28, TableCells(" 6", " .192")));
   EXPECT_EQ(session.Text(12, 28, 21), TableCells(" .6", " .018"));
-  ASSERT_TRUE(session.WaitForText(24, 1, "To Continue, press <ENTER>.? "));
+  ASSERT_TRUE(session.WaitForText(24, 1, texts::kResultPause));
   session.Send("\r4\r\r");
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status);
@@ -143,9 +139,9 @@ TEST(Designs, TheWorkedExamplesAtTheTerminal) {
 
 TEST(EndOfRun, AFaultAtTheTerminalReportsAndWaitsForAKey) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Send("0\r1\r.25\r.1875\r1\r1\r90\r");
-  ASSERT_TRUE(session.WaitForRowContaining(24, "Hit any key to return to system"));
+  ASSERT_TRUE(session.WaitForRowContaining(24, texts::kEndOfRunPrompt));
   EXPECT_EQ(session.TrimmedRow(22),
             "Division by zero in line 10200 of module VARDELN  at address 0000:0161");
   EXPECT_EQ(session.TrimmedRow(23), "");
@@ -163,16 +159,16 @@ TEST(EndOfRun, AFaultAtTheTerminalReportsAndWaitsForAKey) {
 
 TEST(EndOfRun, SigintDuringAnEntryBreaksAtTheCursor) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Send("500\r");
-  ASSERT_TRUE(session.WaitForText(9, 30, "Your Choice Is ? "));
+  ASSERT_TRUE(session.WaitForText(9, 30, texts::kChoiceEntry));
   session.Send("12");
   ASSERT_TRUE(session.WaitForText(9, 47, "12"));
   session.Send("\x1b[D");  // the cursor back onto the 2: the break lands at the cursor
   ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().column == 48; }));
   session.Signal(SIGINT);
   ASSERT_TRUE(session.WaitForText(9, 48, "*Break*"));
-  ASSERT_TRUE(session.WaitForText(10, 1, "Hit any key to return to system"));
+  ASSERT_TRUE(session.WaitForText(10, 1, texts::kEndOfRunPrompt));
   const auto status = AnswerEndOfRunPrompt(session);
   ASSERT_TRUE(status);
   EXPECT_EQ(status->code, 0);
@@ -192,10 +188,10 @@ TEST(Scripted, AUnixTextFileDrivesAWholeRun) {
     EXPECT_NE(output.find("Required Cavity Depth =  2.060154 "), std::string::npos);
     EXPECT_NE(output.find("Required Cavity Depth =  135.3462 "), std::string::npos);
     EXPECT_NE(output.find(TableCells(" .6", " .018")), std::string::npos);
-    EXPECT_NE(output.find("Thank you for using this program"), std::string::npos);
+    EXPECT_NE(output.find(texts::kFarewell), std::string::npos);
     // A typed value stands where it was typed, and the rest of its row follows it.
-    EXPECT_NE(output.find(kBar + std::string(26, ' ') + "Resonant Frequency? 500" +
-                          std::string(28, ' ') + kBar + "\r\n"),
+    EXPECT_NE(output.find(kBar + std::string(26, ' ') + std::string(texts::kFrequencyEntry) +
+                          "500" + std::string(28, ' ') + kBar + "\r\n"),
               std::string::npos);
     EXPECT_EQ(output.find("Hit any key"), std::string::npos);
     EXPECT_EQ(output.find('\x1b'), std::string::npos);
@@ -226,7 +222,7 @@ TEST(Scripted, AnUnreadableInputIsAFailureNotItsEnd) {
   EXPECT_NE(session.transcript().find("vardeln: cannot read standard input: "), std::string::npos)
       << session.transcript();
   EXPECT_EQ(session.redirected_output().find("Input past end of file"), std::string::npos);
-  EXPECT_NE(session.redirected_output().find("To Continue Press <ENTER>. ? "), std::string::npos)
+  EXPECT_NE(session.redirected_output().find(texts::kOpeningPause), std::string::npos)
       << "what came before the failure is written";
 }
 
@@ -254,10 +250,10 @@ TEST(Scripted, RedirectedInputShowsOnTheTerminal) {
   // Keys from a pipe, the screen on the terminal: the echo shows as if typed, and the end of
   // the input ends the run with its report and no prompt.
   PtySession session(PtyOptions().Input(Redirect::Pipe()));
-  ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? "));
+  ASSERT_TRUE(session.WaitForText(23, 1, texts::kOpeningPause));
   session.SendInput("\n\n440\n");
-  ASSERT_TRUE(session.WaitForText(9, 30, "Your Choice Is ? "));
-  EXPECT_EQ(session.Text(2, 28, 23), "Resonant Frequency? 440");
+  ASSERT_TRUE(session.WaitForText(9, 30, texts::kChoiceEntry));
+  EXPECT_EQ(session.Text(2, 28, 23), std::string(texts::kFrequencyEntry) + "440");
   session.CloseInput();
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status);
@@ -266,12 +262,6 @@ TEST(Scripted, RedirectedInputShowsOnTheTerminal) {
   EXPECT_EQ(session.TrimmedRow(10),
             "Input past end of file in line 7700 of module VARDELN  at address 0000:0111");
   EXPECT_EQ(session.TrimmedRow(11), "");
-}
-
-// Lets a signal reach the program before the next bytes do.
-void Settle() {
-  timespec pause{0, 100'000'000};
-  nanosleep(&pause, nullptr);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -283,20 +273,21 @@ std::string ReadFile(const std::string& path) {
 
 TEST(KeyCombinations, ThePauseStandsStillUntilAKeyWhichItConsumes) {
   PtySession session;
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
+  // Each signal handled and the program waiting for a key again before the next step.
   session.Signal(SIGUSR1);
-  Settle();
+  ASSERT_TRUE(session.WaitForKeyWait());
   session.Send("9");  // ends the pause and is consumed
-  Settle();
+  ASSERT_TRUE(session.WaitForKeyWait());
   session.Send("440\r");
-  ASSERT_TRUE(session.WaitForText(9, 30, "Your Choice Is ? "));
-  EXPECT_EQ(session.Text(2, 28, 24), "Resonant Frequency? 440 ");
+  ASSERT_TRUE(session.WaitForText(9, 30, texts::kChoiceEntry));
+  EXPECT_EQ(session.Text(2, 28, 24), std::string(texts::kFrequencyEntry) + "440 ");
 
   // A break during the pause only ends the pause.
   session.Signal(SIGUSR1);
-  Settle();
+  ASSERT_TRUE(session.WaitForKeyWait());
   session.Signal(SIGINT);
-  Settle();
+  ASSERT_TRUE(session.WaitForKeyWait());
   session.Send("4\r\r");
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status);
@@ -334,13 +325,13 @@ class PrinterEcho : public ::testing::Test {
 
 TEST_F(PrinterEcho, OutputBetweenTheTwoSwitchesGoesToThePrintQueue) {
   PtySession session(PtyOptions().Environment("PATH", Path()));
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Signal(SIGUSR2);  // printer echo on at the next check: the wake-up of this entry
-  Settle();
+  ASSERT_TRUE(session.WaitForKeyWait());
   session.Send("500\r1\r.25\r.1875\r1\r1\r90\r");
-  ASSERT_TRUE(session.WaitForText(24, 1, "To Continue, press <ENTER>.? "));
+  ASSERT_TRUE(session.WaitForText(24, 1, texts::kResultPause));
   session.Signal(SIGUSR2);  // off: the job goes to the queue
-  Settle();
+  ASSERT_TRUE(session.WaitForKeyWait());
   session.Send("\r4\r\r");
   const auto status = session.WaitForExit();
   ASSERT_TRUE(status);
@@ -348,7 +339,8 @@ TEST_F(PrinterEcho, OutputBetweenTheTwoSwitchesGoesToThePrintQueue) {
   const std::string job = ReadFile(job_);
   // The accepted lines, the menu and the design with its result, as UTF-8 with CR LF.
   EXPECT_NE(job.find("500" + std::string(28, ' ') + kBar + "\r\n"), std::string::npos) << job;
-  EXPECT_NE(job.find("Please Choose \xE2\x96\xBA 1. Perforated Panels,"), std::string::npos);
+  EXPECT_NE(job.find(std::string(texts::kMenuChoice) + "\xE2\x96\xBA 1. Perforated Panels,"),
+            std::string::npos);
   EXPECT_NE(job.find("Required Cavity Depth =  2.060154 "), std::string::npos);
   EXPECT_EQ(job.find("Disclaimer"), std::string::npos) << "printed after echo was switched off";
   EXPECT_EQ(job.find('\x1b'), std::string::npos);
@@ -356,7 +348,7 @@ TEST_F(PrinterEcho, OutputBetweenTheTwoSwitchesGoesToThePrintQueue) {
 
 TEST_F(PrinterEcho, AQueueThatCannotBeStartedEndsTheRunWithDeviceIoError) {
   PtySession session(PtyOptions().Environment("PATH", "/nonexistent"));
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Signal(SIGUSR2);
   // The frequency entry waits after "? " on row 2: the report starts on row 3.
   ASSERT_TRUE(session.WaitForRowContaining(3, "Device I/O error in line 6800 of module VARDELN "));
@@ -369,16 +361,16 @@ TEST_F(PrinterEcho, AQueueThatCannotBeStartedEndsTheRunWithDeviceIoError) {
 // report; the report itself is not printed.
 TEST_F(PrinterEcho, AFaultWhileEchoIsOnStillPrintsWhatCameBeforeIt) {
   PtySession session(PtyOptions().Environment("PATH", Path()));
-  ToFrequencyEntry(session);
+  ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
   session.Signal(SIGUSR2);
-  Settle();
+  ASSERT_TRUE(session.WaitForKeyWait());
   session.Send("0\r1\r.25\r.1875\r1\r1\r90\r");
-  ASSERT_TRUE(session.WaitForRowContaining(24, "Hit any key to return to system"));
+  ASSERT_TRUE(session.WaitForRowContaining(24, texts::kEndOfRunPrompt));
   const auto status = AnswerEndOfRunPrompt(session);
   ASSERT_TRUE(status);
   EXPECT_EQ(status->code, 0);
   const std::string job = ReadFile(job_);
-  EXPECT_NE(job.find("Included Angle = ? 90"), std::string::npos) << job;
+  EXPECT_NE(job.find(std::string(texts::kIncludedAngleEntry) + "90"), std::string::npos) << job;
   const std::size_t angle_row = job.find("\r\n", job.find("Included Angle"));
   ASSERT_NE(angle_row, std::string::npos);
   EXPECT_EQ(job.substr(angle_row + 2), kBar + std::string(77, ' ') + kBar + "\r\n") << job;
@@ -392,15 +384,15 @@ TEST_F(PrinterEcho, AFaultWhileEchoIsOnStillPrintsWhatCameBeforeIt) {
 TEST_F(PrinterEcho, AQueueThatTakesNothingDoesNotHoldATerminatingSignal) {
   QueueScript("exec sleep 30");
   PtySession session(PtyOptions().Environment("PATH", Path()).Input(Redirect::Pipe()));
-  ASSERT_TRUE(session.WaitForText(23, 1, "To Continue Press <ENTER>. ? "));
+  ASSERT_TRUE(session.WaitForText(23, 1, texts::kOpeningPause));
   session.Signal(SIGUSR2);
-  Settle();
+  ASSERT_TRUE(session.WaitForKeyWait());
   std::string designs = "\n\n500\n";
   for (int i = 0; i < 60; ++i)
     designs += "2\n.75\n3\n6\n\n";
   session.SendInput(designs);
-  for (int i = 0; i < 10; ++i)
-    Settle();
+  // The queue's pipe full: the program sleeps in its wait for room there, seconds long.
+  ASSERT_TRUE(session.WaitForTimedWait(Milliseconds(1000))) << "no wait for the print queue";
   session.Signal(SIGTERM);
   const auto status = session.WaitForExit(Milliseconds(3000));
   ASSERT_TRUE(status) << "still waiting for the queue";

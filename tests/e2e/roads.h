@@ -6,39 +6,53 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tests/harness/pty_session.h"
+#include "tests/screen_texts.h"
 
 namespace vardeln::harness {
 
 inline const std::string kBar = "\xE2\x95\x91";
-inline const std::string kPrompt = "To Continue Press <ENTER>. ? ";
+inline const std::string kPrompt(texts::kOpeningPause);
 inline constexpr int kPromptRow = 23;
 
+// Row 2 while the frequency is typed, without its trailing blanks (as TrimmedRow gives it).
+inline std::string FrequencyRow(std::string_view typed) {
+  std::string row = kBar + std::string(26, ' ') + std::string(texts::kFrequencyEntry);
+  row += typed;
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
 // The first opening screen's pause waits for Enter: the program has the terminal.
-inline bool ShowsPrompt(PtySession& session) {
-  return session.WaitForText(kPromptRow, 1, kPrompt) &&
-         session.WaitUntil([&] { return session.Cursor().visible; });
+inline ::testing::AssertionResult ShowsPrompt(PtySession& session) {
+  if (auto shown = session.WaitForText(kPromptRow, 1, kPrompt); !shown) return shown;
+  return session.WaitUntil([&] { return session.Cursor().visible; }, kDefaultWait,
+                           "the cursor shown at the first pause");
 }
 
 // Through the two opening pauses to the frequency entry on row 2.
 inline void ToFrequencyEntry(PtySession& session) {
   ASSERT_TRUE(ShowsPrompt(session));
   session.Send("\r");
-  ASSERT_TRUE(session.WaitForText(20, 25, "Please enter the following data"));
+  ASSERT_TRUE(session.WaitForText(texts::kEnterTheDataRow, texts::kEnterTheDataColumn,
+                                  texts::kEnterTheData));
   session.Send("\r");
-  ASSERT_TRUE(session.WaitForText(2, 28, "Resonant Frequency? "));
-  ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().visible; }));
+  ASSERT_TRUE(session.WaitForText(2, 28, texts::kFrequencyEntry));
+  ASSERT_TRUE(session.WaitUntil([&] { return session.Cursor().visible; }, kDefaultWait,
+                                "the cursor shown at the frequency entry"));
 }
 
-// Keys typed during the short pause of the end-of-run prompt do not count: one is sent every
-// tenth of a second until the program has ended.
+// The end-of-run prompt takes no key during its short pause: the key goes once the program
+// waits for it, and the program ends.
 inline std::optional<ExitStatus> AnswerEndOfRunPrompt(PtySession& session) {
-  for (int i = 0; i < 50; ++i) {
-    session.Send("x");
-    if (auto status = session.WaitForExit(Milliseconds(100))) return status;
+  if (auto waiting = session.WaitForKeyWait(); !waiting) {
+    ADD_FAILURE() << waiting.message();
+    return std::nullopt;
   }
-  return std::nullopt;
+  session.Send("x");
+  return session.WaitForExit();
 }
 
 }  // namespace vardeln::harness

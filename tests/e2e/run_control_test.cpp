@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "tests/e2e/roads.h"
 #include "tests/harness/pty_session.h"
+#include "tests/screen_texts.h"
 
 namespace vardeln::harness {
 namespace {
@@ -48,17 +50,14 @@ std::string OnesFile(int lines) {
   return path;
 }
 
-// Until `unread` stops growing: the program's writes block.
-bool WaitUntilBlocked(const std::function<std::size_t()>& unread) {
-  std::size_t last = 0;
-  int still = 0;
-  for (int i = 0; i < 200 && still < 6; ++i) {
-    Pause(50);
-    const std::size_t now = unread();
-    still = now > 0 && now == last ? still + 1 : 0;
-    last = now;
+// Until the program sleeps with every signal handled: it has done what it can (the resize's
+// drawing, say) and waits or is blocked. Looks every millisecond, for at most a second.
+bool WaitUntilSleeping(PtySession& session) {
+  for (int look = 0; look < 1000; ++look) {
+    if (session.Sleeping()) return true;
+    Pause(1);
   }
-  return still >= 6;
+  return false;
 }
 
 std::vector<int> DefaultEndsTheProcessSignals() {
@@ -171,7 +170,10 @@ TEST(BlockedOutput, AStandardOutputNobodyReadsGivesWayToAStop) {
   for (const Case c : {Case{SIGTERM, SIGTERM}, Case{SIGHUP, SIGHUP}, Case{SIGINT, 0}}) {
     SCOPED_TRACE(strsignal(c.signal_number));
     PtySession session(PtyOptions().Input(Redirect::File(input)).Output(Redirect::UnreadPipe()));
-    ASSERT_TRUE(WaitUntilBlocked([&] { return session.UnreadPipeBytes(); }));
+    // Its input a file, the program sleeps for nothing but its blocked output.
+    ASSERT_TRUE(
+        session.WaitUntil([&] { return session.UnreadPipeBytes() > 0 && session.Sleeping(); },
+                          kDefaultWait, "the output blocked"));
     session.Signal(c.signal_number);
     const auto status = session.WaitForExitUnread();
     ASSERT_TRUE(status) << "still blocked";
@@ -186,15 +188,23 @@ TEST(BlockedOutput, AStandardOutputNobodyReadsGivesWayToAStop) {
 // A terminal that stops reading: each resize makes the program draw the whole screen again,
 // until its writes block.
 void StallTheTerminal(PtySession& session) {
+  // Each resize once the program has drawn for the one before.
   for (int i = 0; i < 200 && session.UnreadTerminalBytes() < 32 * 1024; ++i) {
     session.Resize(i % 2 == 0 ? 26 : 25, 80);
-    Pause(10);
+    ASSERT_TRUE(WaitUntilSleeping(session));
   }
-  ASSERT_TRUE(WaitUntilBlocked([&] {
+  // Blocked: six resizes in a row, each taken by the program, add nothing to the bytes unread.
+  std::size_t last = session.UnreadTerminalBytes();
+  int still = 0;
+  for (int i = 0; i < 200 && still < 6; ++i) {
     session.Resize(26, 80);
     session.Resize(25, 80);
-    return session.UnreadTerminalBytes();
-  }));
+    ASSERT_TRUE(WaitUntilSleeping(session));
+    const std::size_t now = session.UnreadTerminalBytes();
+    still = now == last ? still + 1 : 0;
+    last = now;
+  }
+  ASSERT_EQ(still, 6) << "the terminal's writes never blocked";
 }
 
 // The stop ends the run within its grace, and the bytes that give the terminal back still
@@ -202,13 +212,13 @@ void StallTheTerminal(PtySession& session) {
 TEST(BlockedOutput, ATerminalThatDoesNotReadGivesWayToATerminatingSignal) {
   PtySession session;
   ASSERT_TRUE(ShowsPrompt(session));
-  StallTheTerminal(session);
+  ASSERT_NO_FATAL_FAILURE(StallTheTerminal(session));
   session.Signal(SIGTERM);
   const auto status = session.WaitForExitUnread();
   ASSERT_TRUE(status) << "still blocked";
   EXPECT_EQ(status->signal, SIGTERM);
   EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
-  session.WaitUntil([] { return false; }, Milliseconds(0));  // reads what is left
+  session.ReadWhatIsLeft();
   EXPECT_TRUE(session.Cursor().visible);
   EXPECT_EQ(session.Cursor().shape, VTERM_PROP_CURSORSHAPE_BLOCK) << "the user's own shape";
 }
@@ -218,7 +228,7 @@ TEST(BlockedOutput, ATerminalThatDoesNotReadGivesWayToATerminatingSignal) {
 TEST(BlockedOutput, ABreakOnATerminalThatDoesNotReadWaitsForNoKey) {
   PtySession session;
   ASSERT_TRUE(ShowsPrompt(session));
-  StallTheTerminal(session);
+  ASSERT_NO_FATAL_FAILURE(StallTheTerminal(session));
   session.Signal(SIGINT);
   const auto status = session.WaitForExitUnread();
   ASSERT_TRUE(status) << "waiting for a key under a prompt nobody sees";
@@ -227,34 +237,78 @@ TEST(BlockedOutput, ABreakOnATerminalThatDoesNotReadWaitsForNoKey) {
   EXPECT_TRUE(SameModes(session.Modes(), session.modes_before()));
 }
 
-bool FrequencyRowIs(PtySession& session, const std::string& typed) {
-  return session.WaitUntil([&] {
-    return session.TrimmedRow(2) ==
-           kBar + std::string(26, ' ') + "Resonant Frequency?" + (typed.empty() ? "" : " " + typed);
-  });
+::testing::AssertionResult FrequencyRowIs(PtySession& session, const std::string& typed) {
+  const std::string row = FrequencyRow(typed);
+  return session.WaitUntil([&] { return session.TrimmedRow(2) == row; }, kDefaultWait,
+                           "row 2 to be \"" + row + "\"");
 }
 
-// An arrow split across two reads, as over a slow link: Esc, a gap, then "[D".
-TEST(Keys, EscdelayIsTheWaitForTheRestOfASequence) {
-  struct Case {
-    const char* escdelay;
-    int gap_ms;
-    const char* row;
-  };
-  const Case cases[] = {
-      {"1000", 200, "12"},    // within the wait: the Left arrow, and the 2 replaces the 3
-      {"99999", 300, "[D2"},  // absurd: the default wait, after which Esc erased the line
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.escdelay);
-    PtySession session(PtyOptions().Environment("ESCDELAY", c.escdelay));
-    ToFrequencyEntry(session);
-    session.Send("13");
-    ASSERT_TRUE(FrequencyRowIs(session, "13"));
-    session.Send("\x1b");
-    Pause(c.gap_ms);
+// An arrow split across two reads, as over a slow link: Esc alone, then "[D" once the program
+// has read the Esc and waits for the rest. What decides is the wait the program asks the
+// system for after the Esc (poll's time-out): ESCDELAY's when it is a number of at most 1000
+// ms, else 50 ms. Within it the rest makes the Left arrow (the 2 replaces the 3); once it has
+// run out, the Esc was a key of its own and erased the line.
+//
+// On a loaded machine the test itself may not run for longer than the wait. Each attempt
+// knows from its own clock whether it was on time; one that was not proves nothing either way
+// and is made again, up to three times.
+enum class Attempt { kDone, kLate };
+
+Attempt EscThenTheRest(const char* escdelay, bool within_the_wait) {
+  using Clock = std::chrono::steady_clock;
+  PtySession session(PtyOptions().Environment("ESCDELAY", escdelay));
+  ToFrequencyEntry(session);
+  if (::testing::Test::HasFatalFailure()) return Attempt::kDone;
+  session.Send("13");
+  EXPECT_TRUE(FrequencyRowIs(session, "13"));
+  const Clock::time_point esc_sent = Clock::now();
+  session.Send("\x1b");
+  // Until the program waits for the rest or the Esc has erased the line by itself.
+  std::optional<Milliseconds> wait;
+  const auto erased = session.WaitUntil(
+      [&] {
+        if (!wait) wait = session.TimedWait();
+        return wait.has_value() || session.TrimmedRow(2) == FrequencyRow("");
+      },
+      kDefaultWait, "a wait for the rest of the sequence");
+  EXPECT_TRUE(erased);
+  if (!erased) return Attempt::kDone;
+  const Milliseconds since_esc = std::chrono::duration_cast<Milliseconds>(Clock::now() - esc_sent);
+  if (within_the_wait) {
+    // ESCDELAY=1000: a wait longer than the 50 ms without it, and the rest sent within it.
+    if (!wait) {
+      if (since_esc >= Milliseconds(1000)) return Attempt::kLate;
+      ADD_FAILURE() << "the Esc erased the line without waiting for the rest";
+      return Attempt::kDone;
+    }
+    EXPECT_GT(wait->count(), 50);
+    EXPECT_LE(wait->count(), 1000);
     session.Send("[D2");
-    EXPECT_TRUE(FrequencyRowIs(session, c.row)) << session.Row(2);
+    // Sent within the wait, with time to spare for the terminal to hand it on.
+    if (Clock::now() - esc_sent >= *wait - Milliseconds(100)) return Attempt::kLate;
+    EXPECT_TRUE(FrequencyRowIs(session, "12"));
+    return Attempt::kDone;
+  }
+  // An absurd ESCDELAY: the default wait, seen as the time-out itself, or else as the line
+  // erased sooner than the longest wait (1000 ms) could have run out.
+  if (wait) {
+    EXPECT_LE(wait->count(), 50) << "an absurd ESCDELAY is the default wait";
+  } else if (since_esc >= Milliseconds(1000)) {
+    return Attempt::kLate;
+  }
+  EXPECT_TRUE(FrequencyRowIs(session, "")) << "the Esc on its own erases the line";
+  session.Send("[D2");
+  EXPECT_TRUE(FrequencyRowIs(session, "[D2"));
+  return Attempt::kDone;
+}
+
+TEST(Keys, EscdelayIsTheWaitForTheRestOfASequence) {
+  for (const auto& [escdelay, within] : {std::pair{"1000", true}, {"99999", false}}) {
+    SCOPED_TRACE(std::string("ESCDELAY=") + escdelay);
+    int late = 0;
+    while (EscThenTheRest(escdelay, within) == Attempt::kLate && ++late < 3) {
+    }
+    EXPECT_LT(late, 3) << "the test was never on time: the machine is too loaded to tell";
   }
 }
 
@@ -263,7 +317,7 @@ TEST(Keys, EscdelayIsTheWaitForTheRestOfASequence) {
 TEST(Pause, OnlyTheKeyThatEndsItIsConsumed) {
   struct Case {
     const char* name;
-    std::vector<const char*> writes;  // each a write of its own, with a pause between
+    std::vector<const char*> writes;  // each a write of its own, read before the next
     const char* row;                  // the frequency row afterwards, or nullptr when the
                                       // Enter that stayed accepted the line
   };
@@ -276,17 +330,18 @@ TEST(Pause, OnlyTheKeyThatEndsItIsConsumed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtySession session;
-    ToFrequencyEntry(session);
+    ASSERT_NO_FATAL_FAILURE(ToFrequencyEntry(session));
     session.Signal(SIGUSR1);
-    Pause(100);
+    ASSERT_TRUE(session.WaitForKeyWait()) << "the pause";
+    // Each write read by the program, and it waiting for the next key, before the next write.
     for (const char* bytes : c.writes) {
       session.Send(bytes);
-      Pause(100);
+      ASSERT_TRUE(session.WaitForKeyWait());
     }
     if (c.row) {
-      EXPECT_TRUE(FrequencyRowIs(session, c.row)) << session.Row(2);
+      EXPECT_TRUE(FrequencyRowIs(session, c.row));
     } else {
-      EXPECT_TRUE(session.WaitForText(9, 30, "Your Choice Is ? "));
+      EXPECT_TRUE(session.WaitForText(9, 30, texts::kChoiceEntry));
     }
   }
 }

@@ -12,11 +12,12 @@
 
 #include "tests/e2e/roads.h"
 #include "tests/harness/pty_session.h"
+#include "tests/screen_texts.h"
 
 namespace vardeln::harness {
 namespace {
 
-const std::string kTitle = "  -- VARDELN --  ";
+const std::string kTitle(texts::kTitle);
 constexpr int kTitleRow = 2;
 constexpr int kTitleColumn = 20;
 constexpr int kBottomRow = 22;
@@ -85,8 +86,13 @@ void ExpectGivenBack(PtySession& session, int row, bool screen_stays = true) {
 
 // Answers "Hit any key to return to system" once it shows on row 24 or 23.
 std::optional<ExitStatus> AnswerShownEndOfRunPrompt(PtySession& session) {
-  if (!session.WaitForRowContaining(kPromptRow + 1, "Hit any key to return to system") &&
-      !session.WaitForRowContaining(kPromptRow, "Hit any key to return to system")) {
+  const auto shown = [&](int row) {
+    return session.Row(row).find(texts::kEndOfRunPrompt) != std::string::npos;
+  };
+  if (auto waited = session.WaitUntil([&] { return shown(kPromptRow + 1) || shown(kPromptRow); },
+                                      kDefaultWait, "the end-of-run prompt on row 24 or 23");
+      !waited) {
+    ADD_FAILURE() << waited.message();
     return std::nullopt;
   }
   return AnswerEndOfRunPrompt(session);
@@ -164,7 +170,7 @@ TEST(TerminalScreen, EveryWayOutGivesTheTerminalBack) {
       status = AnswerShownEndOfRunPrompt(session);
       ASSERT_TRUE(status) << "still running";
       EXPECT_EQ(session.Text(kPromptRow - 1, 30, 7), "*Break*");
-      EXPECT_EQ(session.Text(kPromptRow, 1, 31), "Hit any key to return to system");
+      EXPECT_EQ(session.Text(kPromptRow, 1, 31), texts::kEndOfRunPrompt);
     } else {
       status = session.WaitForExit();
       ASSERT_TRUE(status) << "still running";
@@ -176,6 +182,18 @@ TEST(TerminalScreen, EveryWayOutGivesTheTerminalBack) {
     ExpectGivenBack(session, c.signal == 0 && !c.breaks ? kRowAfterNormalEnd : kPromptRow + 1,
                     !c.breaks);
   }
+}
+
+// `trap '' HUP; vardeln` and the terminal window closed: the hang-up is the end of the input, exit
+// status 0.
+TEST(TerminalScreen, AHangUpWithSighupIgnoredEndsLikeTheEndOfInput) {
+  PtySession session(PtyOptions().BeforeExec([] { signal(SIGHUP, SIG_IGN); }));
+  ASSERT_TRUE(ShowsPrompt(session));
+  session.HangUp();
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
 }
 
 TEST(TerminalScreen, CtrlCOnTheTerminalBreaksWhenKeysComeFromElsewhere) {

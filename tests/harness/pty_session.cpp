@@ -11,8 +11,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
+
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
 
 #include "tests/harness/pseudo_terminal.h"
 
@@ -31,6 +38,18 @@ constexpr Milliseconds kDrainLimit{5000};
 // How often a wait looks whether the program has ended or stopped: POSIX has no descriptor
 // that becomes readable when one child does (Linux's pidfd is one).
 constexpr int kChildCheckMs = 10;
+// How long the program must have slept in a wait for a key, with nothing sent to it or come
+// from it, before a wait for something else gives up: long enough for the bytes typed last to
+// reach it on a loaded machine (the terminal hands them on in a kernel worker).
+constexpr Milliseconds kStalledAfter{500};
+// The same before a wait for the key wait itself ends: the bytes typed last may still be on
+// their way, and their reads would show it (see SentBytesTaken).
+constexpr Milliseconds kKeyWaitAfter{20};
+// How long after the last byte typed an empty input queue counts although the program's reads
+// have not grown by every byte typed: the program discarded some (typed ahead of a break).
+constexpr Milliseconds kDiscardedAfter{200};
+// How long a marker written through the slave may take to come back.
+constexpr Milliseconds kMarkerLimit{2000};
 
 // Moves an fd above the standard ones, so that dup2 onto 0, 1 and 2 in the child cannot
 // clobber it; closes on exec.
@@ -59,6 +78,48 @@ std::size_t CodePoints(std::string_view utf8) {
   return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   }));
+}
+
+// Control bytes as \x1b and the like, for messages.
+std::string Escaped(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", b);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// What /proc/PID/status says of a process (Linux): asleep, its threads, a signal pending.
+struct ProcessStatus {
+  bool known = false;
+  bool asleep = false;
+  bool one_thread = false;
+  bool signal_pending = false;
+};
+
+ProcessStatus ReadProcessStatus(pid_t pid) {
+  ProcessStatus out;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    std::istringstream fields(line);
+    std::string name;
+    std::string value;
+    fields >> name >> value;
+    out.known = true;
+    if (name == "State:") out.asleep = value == "S";
+    if (name == "Threads:") out.one_thread = value == "1";
+    if (name == "SigPnd:" || name == "ShdPnd:") {
+      out.signal_pending = out.signal_pending || value.find_first_not_of('0') != std::string::npos;
+    }
+  }
+  return out;
 }
 
 std::vector<std::string> Environment(const PtyOptions& options) {
@@ -101,11 +162,23 @@ void PtySession::Start(const PtyOptions& options) {
   if (options.modes) tcsetattr(slave_, TCSANOW, &*options.modes);
   tcgetattr(slave_, &modes_before_);
   if (!options.typed_before_start.empty()) {
-    Send(options.typed_before_start);
-    // Until the driver has taken every byte in: its echo is back and grows no more.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const std::string& typed = options.typed_before_start;
+    Send(typed);
+    // Until the driver has taken every byte in. Whole lines show in its input queue (its
+    // line editing counts only those); for a last line without its end, the echo is back and
+    // grows no more.
+    const bool whole_lines = typed.back() == '\r' || typed.back() == '\n';
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     std::size_t echoed = 0;
     while (RemainingMs(deadline) > 0) {
+      if (whole_lines) {
+        int queued = 0;
+        if (ioctl(slave_, FIONREAD, &queued) == 0 &&
+            static_cast<std::size_t>(queued) >= typed.size())
+          break;
+        poll(nullptr, 0, 1);
+        continue;
+      }
       poll(nullptr, 0, 20);
       const std::size_t now = UnreadTerminalBytes();
       if (now > 0 && now == echoed) break;
@@ -216,6 +289,9 @@ PtySession::~PtySession() {
 }
 
 void PtySession::Send(std::string_view bytes) {
+  Touch();
+  last_typed_ = last_activity_;
+  typed_ += bytes.size();
   while (!bytes.empty()) {
     const ssize_t n = write(master_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -232,6 +308,7 @@ void PtySession::SendInput(std::string_view bytes) {
     ADD_FAILURE() << "standard input is not a pipe";
     return;
   }
+  Touch();
   while (!bytes.empty()) {
     const ssize_t n = write(input_pipe_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -244,57 +321,153 @@ void PtySession::SendInput(std::string_view bytes) {
 }
 
 void PtySession::CloseInput() {
+  Touch();
   CloseIfOpen(input_pipe_);
 }
 
 void PtySession::CloseOutput() {
+  Touch();
   CloseIfOpen(output_pipe_);
 }
 
-void PtySession::Signal(int signal_number) const {
+void PtySession::Signal(int signal_number) {
+  Touch();
   if (pid_ > 0 && !status_) kill(pid_, signal_number);
 }
 
 void PtySession::Resize(int rows, int columns) {
+  Touch();
   emulator_.Resize(rows, columns);
   const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
-void PtySession::SetModes(const termios& modes) const {
+void PtySession::HangUp() {
+  Touch();
+  CloseIfOpen(master_);
+}
+
+void PtySession::SetModes(const termios& modes) {
+  Touch();
   tcsetattr(slave_, TCSANOW, &modes);
 }
 
-bool PtySession::WaitUntil(const std::function<bool()>& condition, Milliseconds limit) {
+::testing::AssertionResult PtySession::WaitUntil(const std::function<bool()>& condition,
+                                                 Milliseconds limit, std::string_view what) {
+  return WaitFor(condition, limit, [&] { return std::string(what); });
+}
+
+::testing::AssertionResult PtySession::WaitFor(const std::function<bool()>& condition,
+                                               Milliseconds limit,
+                                               const std::function<std::string()>& what) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     // Once the program has ended, the condition is tested on everything it wrote.
     if (status_ || pid_ <= 0) {
       Drain();
-      return condition();
+      if (condition()) return ::testing::AssertionSuccess();
+      std::string why = "the program has ended";
+      if (status_ && status_->exited) why += " with exit status " + std::to_string(status_->code);
+      if (status_ && status_->signal != 0)
+        why += std::string(" by signal ") + strsignal(status_->signal);
+      return Failure(what(), why);
     }
-    if (condition()) return true;
+    if (condition()) return ::testing::AssertionSuccess();
     const int remaining = RemainingMs(deadline);
-    if (remaining == 0) return false;
+    if (remaining == 0) {
+      return Failure(what(), "nothing came of it within " + std::to_string(limit.count()) + " ms");
+    }
+    Pump(remaining);
+    if (status_ || condition()) continue;
+    if (SinceActivity() >= kStalledAfter && SentBytesTaken() && SettledIn(Sleep::kUntimed) &&
+        !condition()) {
+      return Failure(what(),
+                     "the program waits for a key, and nothing has been sent to it or "
+                     "come from it for " +
+                         std::to_string(SinceActivity().count()) + " ms");
+    }
+  }
+}
+
+::testing::AssertionResult PtySession::WaitForText(int row, int column, std::string_view text,
+                                                   Milliseconds limit) {
+  const int length = static_cast<int>(CodePoints(text));
+  return WaitFor([&] { return emulator_.Text(row, column, length) == text; }, limit,
+                 [&] {
+                   return "\"" + std::string(text) + "\" at row " + std::to_string(row) +
+                          ", column " + std::to_string(column) + " (there: \"" +
+                          emulator_.Text(row, column, length) + "\")";
+                 });
+}
+
+::testing::AssertionResult PtySession::WaitForRowContaining(int row, std::string_view text,
+                                                            Milliseconds limit) {
+  return WaitFor([&] { return emulator_.Row(row).find(text) != std::string::npos; }, limit,
+                 [&] { return "\"" + std::string(text) + "\" in row " + std::to_string(row); });
+}
+
+::testing::AssertionResult PtySession::WaitForOutput(std::size_t mark, std::string_view text,
+                                                     Milliseconds limit) {
+  return WaitFor([&] { return OutputSince(mark).find(text) != std::string_view::npos; }, limit,
+                 [&] {
+                   return "\"" + Escaped(text) + "\" among the " +
+                          std::to_string(OutputSince(mark).size()) + " bytes written since";
+                 });
+}
+
+::testing::AssertionResult PtySession::WaitForKeyWait(Milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (status_ || pid_ <= 0) return Failure("a wait for a key", "the program has ended");
+    if (SinceActivity() >= kKeyWaitAfter) {
+      if (ProgramSleep().sleep == Sleep::kUnknown) {
+        // A system that cannot say: the terminal quiet for a while is the best sign there is.
+        if (SinceActivity() >= kStalledAfter) return ::testing::AssertionSuccess();
+      } else if (SentBytesTaken() && SettledIn(Sleep::kUntimed)) {
+        typed_at_key_wait_ = typed_;
+        read_at_key_wait_ = ProgramBytesRead().value_or(0);
+        return ::testing::AssertionSuccess();
+      }
+    }
+    const int remaining = RemainingMs(deadline);
+    if (remaining == 0) {
+      return Failure("a wait for a key",
+                     "it did not come within " + std::to_string(limit.count()) + " ms");
+    }
     Pump(remaining);
   }
 }
 
-bool PtySession::WaitForText(int row, int column, std::string_view text, Milliseconds limit) {
-  const int length = static_cast<int>(CodePoints(text));
-  return WaitUntil([&] { return emulator_.Text(row, column, length) == text; }, limit);
+std::optional<Milliseconds> PtySession::WaitForTimedWait(Milliseconds longer_than,
+                                                         Milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (status_ || pid_ <= 0) return std::nullopt;
+    if (const std::optional<Milliseconds> timeout = TimedWait(); timeout && *timeout > longer_than)
+      return timeout;
+    const int remaining = RemainingMs(deadline);
+    if (remaining == 0) return std::nullopt;
+    // Often: a wait of the program's may be short.
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, 1) == 1 && (ready.revents & POLLIN) != 0) ReadTerminal();
+    Reap();
+  }
 }
 
-bool PtySession::WaitForRowContaining(int row, std::string_view text, Milliseconds limit) {
-  return WaitUntil([&] { return emulator_.Row(row).find(text) != std::string::npos; }, limit);
-}
-
-bool PtySession::WaitForOutput(std::size_t mark, std::string_view text, Milliseconds limit) {
-  return WaitUntil([&] { return OutputSince(mark).find(text) != std::string_view::npos; }, limit);
+std::optional<Milliseconds> PtySession::TimedWait() const {
+  const SleepState now = ProgramSleep();
+  int typed_unread = 0;
+  if (now.sleep != Sleep::kTimed || ioctl(slave_, FIONREAD, &typed_unread) != 0 ||
+      typed_unread != 0) {
+    return std::nullopt;
+  }
+  return now.timeout.value_or(Milliseconds(0));
 }
 
 std::optional<ExitStatus> PtySession::WaitForExit(Milliseconds limit) {
-  if (!WaitUntil([&] { return status_.has_value(); }, limit)) return std::nullopt;
+  if (!WaitUntil([&] { return status_.has_value(); }, limit, "the program's end")) {
+    return std::nullopt;
+  }
   return status_;
 }
 
@@ -367,18 +540,135 @@ void PtySession::Drain() {
     if (poll(&ready, 1, RemainingMs(deadline)) > 0) ReadRedirectedOutput();
   }
   // The terminal up to the marker written after the program's last byte.
-  if (master_ < 0 || slave_ < 0) return;
+  ReadUpToMarker(deadline);
+}
+
+bool PtySession::ReadUpToMarker(std::chrono::steady_clock::time_point deadline) {
+  if (master_ < 0 || slave_ < 0) return false;
   pollfd room{slave_, POLLOUT, 0};
-  if (poll(&room, 1, RemainingMs(deadline)) != 1 || (room.revents & POLLOUT) == 0) return;
+  if (poll(&room, 1, RemainingMs(deadline)) != 1 || (room.revents & POLLOUT) == 0) return false;
   if (write(slave_, kEndMarker.data(), kEndMarker.size()) !=
       static_cast<ssize_t>(kEndMarker.size())) {
-    return;
+    return false;
   }
   marker_pending_ = true;
   while (marker_pending_ && RemainingMs(deadline) > 0) {
     pollfd ready{master_, POLLIN, 0};
     if (poll(&ready, 1, RemainingMs(deadline)) > 0 && (ready.revents & POLLIN) != 0) ReadTerminal();
   }
+  if (!marker_pending_) return true;
+  // The terminal holds its output (stopped, full): what came is the program's.
+  marker_pending_ = false;
+  TakeTerminalBytes(std::exchange(held_, std::string()));
+  return false;
+}
+
+PtySession::SleepState PtySession::ProgramSleep() const {
+#if defined(__linux__)
+  if (pid_ <= 0 || status_) return {Sleep::kBusy, std::nullopt};
+  const std::string folder = "/proc/" + std::to_string(pid_);
+  // Asleep, one thread, no signal pending for it: a signal sent is handled before it counts.
+  const ProcessStatus status = ReadProcessStatus(pid_);
+  if (!status.known) return {};
+  if (!status.asleep || !status.one_thread || status.signal_pending) {
+    return {Sleep::kBusy, std::nullopt};
+  }
+  // The system call it sleeps in, and its arguments.
+  std::ifstream call(folder + "/syscall");
+  std::string number;
+  if (!(call >> number)) return {};
+  if (number == "running" || number == "-1") return {Sleep::kBusy, std::nullopt};
+  unsigned long long args[6] = {};
+  for (unsigned long long& arg : args) {
+    std::string text;
+    if (!(call >> text)) return {};
+    arg = std::stoull(text, nullptr, 16);
+  }
+  const long nr = std::stol(number);
+  const auto timed = [](bool has_timeout, std::optional<Milliseconds> timeout = std::nullopt) {
+    return has_timeout ? SleepState{Sleep::kTimed, timeout} : SleepState{Sleep::kUntimed, {}};
+  };
+#ifdef SYS_poll
+  if (nr == SYS_poll) {
+    const int timeout = static_cast<int>(static_cast<unsigned int>(args[2]));
+    return timed(timeout >= 0, Milliseconds(timeout));
+  }
+#endif
+#ifdef SYS_ppoll
+  if (nr == SYS_ppoll) return timed(args[2] != 0);
+#endif
+#ifdef SYS_select
+  if (nr == SYS_select) return timed(args[4] != 0);
+#endif
+#ifdef SYS_pselect6
+  if (nr == SYS_pselect6) return timed(args[4] != 0);
+#endif
+  if (nr == SYS_read) return timed(false);
+  return {Sleep::kBusy, std::nullopt};
+#else
+  return {};
+#endif
+}
+
+bool PtySession::Sleeping() const {
+  const Sleep sleep = ProgramSleep().sleep;
+  if (sleep == Sleep::kUntimed || sleep == Sleep::kTimed) return true;
+  if (sleep == Sleep::kUnknown) return false;
+  // Not in a wait for input: asleep all the same, in a write that blocks?
+  const ProcessStatus status = ReadProcessStatus(pid_);
+  return status.asleep && !status.signal_pending;
+}
+
+std::optional<unsigned long long> PtySession::ProgramBytesRead() const {
+  if (pid_ <= 0 || status_) return std::nullopt;
+  std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
+  for (std::string name; io >> name;) {
+    unsigned long long value = 0;
+    if (!(io >> value)) break;
+    if (name == "rchar:") return value;
+  }
+  return std::nullopt;
+}
+
+bool PtySession::SentBytesTaken() const {
+  int queued = 0;
+  if (slave_ >= 0 && ioctl(slave_, FIONREAD, &queued) == 0 && queued > 0) return false;
+  if (input_pipe_ >= 0 && ioctl(input_pipe_, FIONREAD, &queued) == 0 && queued > 0) return false;
+  // Bytes still on their way to the terminal's input queue: the program's reads have not
+  // grown by them. Bytes the program discarded unread (typed ahead of a break) never count:
+  // a while after the last of them was sent, the empty queue is taken for the answer.
+  const std::optional<unsigned long long> read = ProgramBytesRead();
+  return !read || *read - read_at_key_wait_ >= typed_ - typed_at_key_wait_ ||
+         std::chrono::steady_clock::now() - last_typed_ >= kDiscardedAfter;
+}
+
+bool PtySession::SettledIn(Sleep want) {
+  if (ProgramSleep().sleep != want || UnreadTerminalBytes() != 0) return false;
+  const auto before = last_activity_;
+  if (!ReadUpToMarker(std::chrono::steady_clock::now() + kMarkerLimit)) return false;
+  Reap();
+  return !status_ && last_activity_ == before && ProgramSleep().sleep == want;
+}
+
+Milliseconds PtySession::SinceActivity() const {
+  return std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() -
+                                                  last_activity_);
+}
+
+std::string PtySession::ScreenDump() const {
+  std::string out;
+  for (int row = 1; row <= emulator_.rows(); ++row) {
+    out += (row < 10 ? " " : "") + std::to_string(row) + "|" + emulator_.Row(row) + "|\n";
+  }
+  const CursorState cursor = emulator_.Cursor();
+  out += "cursor at row " + std::to_string(cursor.row) + ", column " +
+         std::to_string(cursor.column) + (cursor.visible ? ", shown" : ", hidden");
+  return out;
+}
+
+::testing::AssertionResult PtySession::Failure(std::string_view what, std::string_view why) const {
+  return ::testing::AssertionFailure() << "waited for " << what << ": " << why << "; the screen:\n"
+                                       << ScreenDump();
 }
 
 void PtySession::ReadTerminal() {
@@ -414,6 +704,7 @@ void PtySession::ReadTerminal() {
 
 void PtySession::TakeTerminalBytes(std::string_view bytes) {
   if (bytes.empty()) return;
+  Touch();
   transcript_ += bytes;
   emulator_.Feed(bytes);
   const std::string replies = emulator_.TakeReplies();
@@ -426,6 +717,7 @@ void PtySession::ReadRedirectedOutput() {
   for (;;) {
     const ssize_t n = read(output_pipe_, buffer, sizeof buffer);
     if (n > 0) {
+      Touch();
       redirected_output_.append(buffer, static_cast<std::size_t>(n));
       continue;
     }

@@ -4,9 +4,12 @@
 // terminal's modes after the run with those before it.
 //
 // Every wait is bounded (poll with a deadline), so a program that hangs fails the test instead
-// of the test run. Rows and columns count from 1; texts are UTF-8.
+// of the test run, and a wait that can no longer end well fails at once: when the program has
+// ended, or when it waits for a key that nobody sends. A failed wait says what it waited for
+// and shows the screen as it was. Rows and columns count from 1; texts are UTF-8.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -113,24 +116,45 @@ class PtySession {
   void CloseInput();
   // Closes the read end of the standard output pipe (Redirect::Pipe): writes to it fail.
   void CloseOutput();
-  void Signal(int signal_number) const;
+  void Signal(int signal_number);
   // Changes the terminal's size: the program gets SIGWINCH.
   void Resize(int rows, int columns);
+  // Closes the terminal's master side, as a terminal window closed: the program's terminal
+  // hangs up (SIGHUP, and reads find its end). Nothing more is read from it.
+  void HangUp();
   // Sets the terminal's modes from outside, as a shell does while the program is stopped.
-  void SetModes(const termios& modes) const;
+  void SetModes(const termios& modes);
   // Bytes that another program (the shell, after the exit) writes to the terminal: they go
   // to the emulator only, so a test can see how the terminal was left.
   void Echo(std::string_view bytes) { emulator_.Feed(bytes); }
 
-  // Reads the program's output until `condition` holds (true), or the program has exited and
-  // its output is read, or `limit` passes (false either way).
-  bool WaitUntil(const std::function<bool()>& condition, Milliseconds limit = kDefaultWait);
+  // Reads the program's output until `condition` holds. Fails, naming `what` and showing the
+  // screen, when `limit` passes or sooner, once the condition cannot come true by itself: the
+  // program has ended and all its output is read, or it waits for a key (see WaitForKeyWait)
+  // and nothing has been sent to it or come from it for a while.
+  ::testing::AssertionResult WaitUntil(const std::function<bool()>& condition,
+                                       Milliseconds limit = kDefaultWait,
+                                       std::string_view what = "the condition");
   // Until the screen shows `text` from (row, column).
-  bool WaitForText(int row, int column, std::string_view text, Milliseconds limit = kDefaultWait);
+  ::testing::AssertionResult WaitForText(int row, int column, std::string_view text,
+                                         Milliseconds limit = kDefaultWait);
   // Until row `row` holds `text` anywhere.
-  bool WaitForRowContaining(int row, std::string_view text, Milliseconds limit = kDefaultWait);
+  ::testing::AssertionResult WaitForRowContaining(int row, std::string_view text,
+                                                  Milliseconds limit = kDefaultWait);
   // Until `text` has been written since `mark` (see mark()), raw bytes included.
-  bool WaitForOutput(std::size_t mark, std::string_view text, Milliseconds limit = kDefaultWait);
+  ::testing::AssertionResult WaitForOutput(std::size_t mark, std::string_view text,
+                                           Milliseconds limit = kDefaultWait);
+  // Until the program waits for a key: every signal sent to it has been handled, the bytes
+  // sent have been read, everything it wrote is read here, and it sleeps in a wait for input
+  // with no time-out. What a test waits for between a signal and the next key.
+  ::testing::AssertionResult WaitForKeyWait(Milliseconds limit = kDefaultWait);
+  // Until the program sleeps in a wait with a time-out longer than `longer_than` (the rest
+  // of a key sequence, the device timeout of the print queue), every byte typed on the
+  // terminal read: the time-out it asked for, where the system tells it (poll's), else zero.
+  std::optional<Milliseconds> WaitForTimedWait(Milliseconds longer_than = Milliseconds(-1),
+                                               Milliseconds limit = kDefaultWait);
+  // The same, looked at once: the time-out of the timed wait the program sleeps in now.
+  std::optional<Milliseconds> TimedWait() const;
   // The exit status, once the program has ended and all its output is read; nothing if it
   // still runs after `limit`.
   std::optional<ExitStatus> WaitForExit(Milliseconds limit = kDefaultWait);
@@ -140,10 +164,19 @@ class PtySession {
   // blocked stays blocked unless it gives way by itself.
   std::optional<ExitStatus> WaitForExitUnread(Milliseconds limit = kDefaultWait);
 
+  // The program sleeps in the system (a wait, a write that blocks) with every signal sent to
+  // it handled; false where the system cannot say.
+  bool Sleeping() const;
+
   // The bytes the program has written and nobody has read yet: on the terminal, and in the
   // unread pipe (Redirect::UnreadPipe).
   std::size_t UnreadTerminalBytes() const;
   std::size_t UnreadPipeBytes() const;
+
+  // Once the program has ended: reads what it left on the terminal and in the output pipe.
+  void ReadWhatIsLeft() {
+    if (status_) Drain();
+  }
 
   // The screen as the emulator shows it.
   const TerminalEmulator& screen() const { return emulator_; }
@@ -160,6 +193,8 @@ class PtySession {
   std::string Glyph(int row, int column) const { return emulator_.Glyph(row, column); }
   CellStyle Style(int row, int column) const { return emulator_.Style(row, column); }
   CursorState Cursor() const { return emulator_.Cursor(); }
+  // Every row as "NN|text|", then the cursor: for failure messages.
+  std::string ScreenDump() const;
 
   // Every byte the program wrote to the terminal, and a mark into it.
   const std::string& transcript() const { return transcript_; }
@@ -176,6 +211,30 @@ class PtySession {
   bool exited() const { return status_.has_value(); }
 
  private:
+  // How the program sleeps, as far as the system tells (Linux's /proc): in a wait for input
+  // with no time-out or with one, or not asleep in such a wait (running, writing, a signal
+  // pending for it, stopped); kUnknown where the system cannot say.
+  enum class Sleep { kUnknown, kBusy, kUntimed, kTimed };
+  struct SleepState {
+    Sleep sleep = Sleep::kUnknown;
+    std::optional<Milliseconds> timeout;  // poll's, when kTimed
+  };
+  SleepState ProgramSleep() const;
+  // The bytes read by the program so far, all descriptors (/proc/PID/io), or nothing.
+  std::optional<unsigned long long> ProgramBytesRead() const;
+  // The program has read what was sent: nothing waits in the terminal's input queue or in the
+  // input pipe, and its reads have grown by what was typed since the last wait for a key.
+  bool SentBytesTaken() const;
+  // The program sleeps as `want` with everything it wrote read here: a marker is written
+  // through the slave and read back, and nothing else came meanwhile.
+  bool SettledIn(Sleep want);
+  // Since something was sent to the program, done to it, or came from it.
+  Milliseconds SinceActivity() const;
+  void Touch() { last_activity_ = std::chrono::steady_clock::now(); }
+  ::testing::AssertionResult Failure(std::string_view what, std::string_view why) const;
+  ::testing::AssertionResult WaitFor(const std::function<bool()>& condition, Milliseconds limit,
+                                     const std::function<std::string()>& what);
+
   void Start(const PtyOptions& options);
   // Waits at most timeout_ms for output or the exit and takes in what came.
   void Pump(int timeout_ms);
@@ -183,6 +242,9 @@ class PtySession {
   // up to a marker the harness writes after the exit, so that nothing the program wrote is
   // left unread.
   void Drain();
+  // Writes the end marker through the slave and reads the terminal up to it, within the
+  // deadline: false when it could not be written or did not come back.
+  bool ReadUpToMarker(std::chrono::steady_clock::time_point deadline);
   void ReadTerminal();
   void TakeTerminalBytes(std::string_view bytes);
   void ReadRedirectedOutput();
@@ -202,6 +264,13 @@ class PtySession {
   bool drained_ = false;
   bool marker_pending_ = false;
   std::string held_;  // terminal bytes that may be the start of the end marker
+  std::chrono::steady_clock::time_point last_activity_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last_typed_ = last_activity_;
+  // Bytes typed on the terminal in all, and the program's reads and that count when it was
+  // last seen waiting for a key.
+  unsigned long long typed_ = 0;
+  unsigned long long typed_at_key_wait_ = 0;
+  unsigned long long read_at_key_wait_ = 0;
 };
 
 // True when two sets of modes are the same in every flag and control character.

@@ -161,14 +161,15 @@ class TerminalEmulator {
     return 1;
   }
 
-  static constexpr VTermScreenCallbacks kCallbacks = {nullptr,
-                                                      nullptr,
-                                                      nullptr,
-                                                      &TerminalEmulator::OnTermProp,
-                                                      &TerminalEmulator::OnBell,
-                                                      nullptr,
-                                                      &TerminalEmulator::OnPushLine,
-                                                      nullptr};
+  // By name, every other callback null: libvterm adds members from release to release
+  // (0.3.3 added sb_clear), and a list by position would name the wrong ones or miss some.
+  static constexpr VTermScreenCallbacks kCallbacks = [] {
+    VTermScreenCallbacks callbacks{};
+    callbacks.settermprop = &TerminalEmulator::OnTermProp;
+    callbacks.bell = &TerminalEmulator::OnBell;
+    callbacks.sb_pushline = &TerminalEmulator::OnPushLine;
+    return callbacks;
+  }();
 
   std::unique_ptr<VTerm, Free> vt_;
   VTermScreen* screen_ = nullptr;

@@ -60,7 +60,7 @@ TEST(CommandLine, TheAnswerIsWrittenWholeOrFailsTheCommand) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(WriteAnswer(answer, failing), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "vardeln: standard output: " + std::string(std::strerror(EIO)) + "\n");
+            "vardeln: cannot write standard output: " + std::string(std::strerror(EIO)) + "\n");
 }
 
 }  // namespace

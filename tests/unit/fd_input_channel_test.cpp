@@ -132,6 +132,43 @@ TEST(FdInputChannel, OnlyAnEndOfFileOrARealErrorEndsTheInput) {
   }
 }
 
+// The system's calls, the waits on descriptors counted.
+class CountedPolls : public SystemCalls {
+ public:
+  int Poll(pollfd* fds, nfds_t count, int timeout_ms) const override {
+    ++polls;
+    return SystemCalls::Poll(fds, count, timeout_ms);
+  }
+  mutable int polls = 0;
+};
+
+// A key costs one wait: the read after a wait that found input asks the system nothing more,
+// and says when it took everything there was, so that nobody needs to ask again until the
+// next wait.
+TEST(FdInputChannel, AReadAfterTheWaitThatFoundInputWaitsNoMore) {
+  Pipe input;
+  const CountedPolls calls;
+  FdInputChannel channel(input.read_end->get(), -1, calls);
+  std::string bytes;
+  input.Write("5");
+  EXPECT_EQ(channel.Wait(Deadline::Never()), Ready::kInput);
+  EXPECT_FALSE(channel.Drained());
+  EXPECT_TRUE(channel.Read(bytes));
+  EXPECT_EQ(bytes, "5");
+  EXPECT_EQ(calls.polls, 1) << "the wait's poll only";
+  EXPECT_TRUE(channel.Drained()) << "one byte of a read for 64 KiB: all there was";
+
+  // Without a wait that found input, the read makes sure itself that it will not block.
+  input.Write("67");
+  EXPECT_EQ(channel.Wait(Deadline::Now()), Ready::kInput);
+  EXPECT_FALSE(channel.Drained()) << "a wait ends what the read before knew";
+  EXPECT_TRUE(channel.Read(bytes));
+  EXPECT_TRUE(channel.Read(bytes)) << "nothing left: no read that blocks";
+  EXPECT_EQ(bytes, "567");
+  EXPECT_EQ(calls.polls, 3);
+  EXPECT_TRUE(channel.Drained());
+}
+
 TEST(FdInputChannel, AClosedWakePipeDoesNotEndTheWait) {
   Pipe input;
   Pipe wake;

@@ -17,6 +17,7 @@
 
 namespace vardeln::vt {
 
+using frontend::PresentKind;
 using frontend::SizeNotice;
 using frontend::TerminalSize;
 using posix::TerminfoWithParameters;

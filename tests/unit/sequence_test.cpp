@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/screen_texts.h"
 #include "tests/unit/session_fixture.h"
 
 namespace vardeln::testing {
@@ -39,7 +40,7 @@ void ExpectRows(const ScreenText& screen, int first_row, const std::vector<std::
 }
 
 const std::vector<std::string> kMenuRows = {
-    Framed({{20, "Please Choose \x10 1. Perforated Panels,"}}),
+    Framed({{20, std::string(texts::kMenuChoice) + "\x10 1. Perforated Panels,"}}),
     Framed({{36, "2. Slot Absorbers,"}}),
     Framed({{36, "3. Change Frequency."}}),
     Framed({{36, "4. End Program."}}),
@@ -47,17 +48,18 @@ const std::vector<std::string> kMenuRows = {
 
 TEST(Screens, TheFirstMenuScreenAndTheOneAfterADesignCase) {
   const Session session({"", "", "500", "1", ".25", ".1875", "1", "1", "90", "", "4", ""});
-  std::vector<std::string> first = {kTopRule, Framed({{28, "Resonant Frequency? 500"}}), kBlankRow};
+  std::vector<std::string> first = {
+      kTopRule, Framed({{28, std::string(texts::kFrequencyEntry) + "500"}}), kBlankRow};
   first.insert(first.end(), kMenuRows.begin(), kMenuRows.end());
   ExpectRows(session.BeforeLine(3), 1, first);
   // While the choice is typed the row holds its label and "? " only.
   EXPECT_EQ(session.BeforeLine(3).Row(9),
-            kBar + std::string(28, ' ') + "Your Choice Is ? " + std::string(34, ' '));
+            kBar + std::string(28, ' ') + std::string(texts::kChoiceEntry) + std::string(34, ' '));
 
   std::vector<std::string> again = {kTopRule, kBlankRow};
   again.insert(again.end(), kMenuRows.begin(), kMenuRows.end());
   again.push_back(kBlankRow);
-  again.push_back(Framed({{30, "Your Choice Is ? 4"}}));
+  again.push_back(Framed({{30, std::string(texts::kChoiceEntry) + "4"}}));
   again.push_back(kBlankRow);
   again.push_back(kSeparatorRule);
   // The closing block follows the separator rule on the same screen: rows 11 to 21.
@@ -70,7 +72,7 @@ TEST(Screens, TheFirstMenuScreenAndTheOneAfterADesignCase) {
       kBlankRow,
       kSeparatorRule,
       kBlankRow,
-      Framed({{24, "Thank you for using this program"}}),
+      Framed({{24, texts::kFarewell}}),
       kBlankRow,
       kBottomRule,
   };
@@ -89,7 +91,7 @@ TEST(Screens, TheOpeningScreensFillRowsOneTo22AndPauseOnRow23) {
     const ScreenText screen = session.BeforeLine(line);
     EXPECT_EQ(screen.Row(1), kTopRule);
     EXPECT_EQ(screen.Row(22), kBottomRule);
-    EXPECT_EQ(screen.At(23, 1, 30), "To Continue Press <ENTER>. ?  ");
+    EXPECT_EQ(screen.At(23, 1, 30), std::string(texts::kOpeningPause) + " ");
     for (int row = 2; row <= 21; ++row) {
       SCOPED_TRACE(row);
       if (line == 1 && row == 18) continue;  // the separator rule
@@ -99,12 +101,19 @@ TEST(Screens, TheOpeningScreensFillRowsOneTo22AndPauseOnRow23) {
       EXPECT_EQ(text[79], ' ');
     }
   }
-  EXPECT_EQ(session.BeforeLine(0).At(2, 20, 17), "  -- VARDELN --  ");
+  EXPECT_EQ(session.BeforeLine(0).At(2, 20, 17), texts::kTitle);
   EXPECT_EQ(session.BeforeLine(0).At(4, 20, 33), "      ----- Version  2.11 -----  ");
   const ScreenText second = session.BeforeLine(1);
+  // Where to find help and the guide, as a build installs them (the licence is LICENSE after
+  // make install, copyright in the package) and as the sources hold them.
+  EXPECT_EQ(second.Row(10), Framed({{16, "CONTRIBUTING.md in the sources tells how to help."}}));
+  EXPECT_EQ(second.Row(12), Framed({{32, "The vardeln project"}}));
+  EXPECT_EQ(second.Row(13), Framed({{16, "Help: vardeln --help, man vardeln, and README.md,"}}));
+  EXPECT_EQ(second.Row(14), Framed({{17, "installed in share/doc/vardeln with the licence."}}));
   EXPECT_EQ(second.Row(16), Framed({{28, "\x0F Thank You Enjoy! \x0F"}}));
   EXPECT_EQ(second.Row(18), kSeparatorRule);
-  EXPECT_EQ(second.Row(20), Framed({{25, "Please enter the following data"}}));
+  EXPECT_EQ(second.Row(texts::kEnterTheDataRow),
+            Framed({{texts::kEnterTheDataColumn, texts::kEnterTheData}}));
 }
 
 TEST(PerforatedPanelScreen, TheWorkedExampleRows) {
@@ -114,11 +123,13 @@ TEST(PerforatedPanelScreen, TheWorkedExampleRows) {
       kBlankRow,
       Framed({{28, "\x0F PERFORATED PANELS \x0F"}}),
       kBlankRow,
-      Framed({{5, "Resonant Frequency =  500 HZ"}, {45, "Panel Thickness = ? .25"}}),
+      Framed({{5, "Resonant Frequency =  500 HZ"},
+              {45, std::string(texts::kPanelThicknessEntry) + ".25"}}),
       kBlankRow,
       Framed({{5, "Hole Diameter = ? .1875"}, {45, "Hole Spacing (Horiz. ) ? 1"}}),
       kBlankRow,
-      Framed({{5, "Hole Spacing (Vert. ) ? 1"}, {45, "Included Angle = ? 90"}}),
+      Framed(
+          {{5, "Hole Spacing (Vert. ) ? 1"}, {45, std::string(texts::kIncludedAngleEntry) + "90"}}),
       kBlankRow,
       Framed({{18, "Required Cavity Depth =  2.060154"}}),
       kBlankRow,
@@ -126,7 +137,7 @@ TEST(PerforatedPanelScreen, TheWorkedExampleRows) {
   };
   const ScreenText pause = session.BeforeLine(9);
   ExpectRows(pause, 11, rows);
-  EXPECT_EQ(pause.At(24, 1, 30), "To Continue, press <ENTER>.?  ");
+  EXPECT_EQ(pause.At(24, 1, 30), std::string(texts::kResultPause) + " ");
 }
 
 TEST(PerforatedPanelScreen, TheSecondWorkedExample) {
@@ -159,7 +170,7 @@ TEST(SlotAbsorberScreen, The250HertzTable) {
   EXPECT_EQ(pause.Row(7), Framed({{5, "Slat Width = ? 3"}, {45, "Available Cavity Depth =  ? 6"}}));
   EXPECT_EQ(pause.Row(5),
             Framed({{5, "Resonant Frequency =  250 HZ"}, {45, "Slat Thickness = ? .75"}}));
-  EXPECT_EQ(pause.At(24, 1, 29), "To Continue, press <ENTER>.? ");
+  EXPECT_EQ(pause.At(24, 1, 29), texts::kResultPause);
 }
 
 TEST(SlotAbsorberScreen, RowCountsAndTheZeroStep) {
@@ -217,7 +228,7 @@ TEST(Faults, ADesignFaultEndsTheRunWithTheReportOfItsLine) {
     // An empty row after the report, then the prompt; the rows of the design that were
     // printed before the fault stay.
     EXPECT_EQ(screen.Row(row + 1), std::string(80, ' '));
-    EXPECT_EQ(screen.At(row + 2, 1, 31), "Hit any key to return to system");
+    EXPECT_EQ(screen.At(row + 2, 1, 31), texts::kEndOfRunPrompt);
     EXPECT_EQ(screen.Find("Required Cavity Depth"), 0);
   }
 }
@@ -225,7 +236,7 @@ TEST(Faults, ADesignFaultEndsTheRunWithTheReportOfItsLine) {
 TEST(Dispatch, ExactSingleEqualityChoosesTheCase) {
   struct Case {
     const char* choice;
-    const char* heading;  // the first row of the chosen screen that tells it apart
+    std::string_view heading;  // the first row of the chosen screen that tells it apart
   };
   const Case cases[] = {
       {"1", "PERFORATED PANELS"},
@@ -237,7 +248,7 @@ TEST(Dispatch, ExactSingleEqualityChoosesTheCase) {
       {"2.0000002", "PERFORATED PANELS"},
       {"2", "FOR SLOT ABSORBERS"},
       {"2.0000001", "FOR SLOT ABSORBERS"},
-      {"3", "Resonant Frequency? "},
+      {"3", texts::kFrequencyEntry},
       {"4", "Disclaimer !"},
   };
   for (const Case& c : cases) {
@@ -249,7 +260,8 @@ TEST(Dispatch, ExactSingleEqualityChoosesTheCase) {
     if (std::string_view(c.choice) == "3") {
       // A cleared screen with the top rule and the frequency row only.
       EXPECT_EQ(screen.Row(1), kTopRule);
-      EXPECT_EQ(screen.Row(2).substr(0, 47), kBar + std::string(26, ' ') + "Resonant Frequency? ");
+      EXPECT_EQ(screen.Row(2).substr(0, 47),
+                kBar + std::string(26, ' ') + std::string(texts::kFrequencyEntry));
       EXPECT_EQ(screen.Row(3), std::string(80, ' '));
     }
   }
@@ -278,8 +290,9 @@ TEST(Frames, ALongEntryPushesTheSideBarToTheNextRow) {
 TEST(Frames, ARefusedEntryBreaksTheFrameOfItsRow) {
   const Session session({"", "", "abc", "500", "4", ""});
   const ScreenText screen = session.BeforeLine(4);
-  EXPECT_EQ(screen.Row(2).substr(0, 50), kBar + std::string(26, ' ') + "Resonant Frequency? abc");
-  EXPECT_EQ(screen.Row(3).substr(0, 16), "Redo from start ");
+  EXPECT_EQ(screen.Row(2).substr(0, 50),
+            kBar + std::string(26, ' ') + std::string(texts::kFrequencyEntry) + "abc");
+  EXPECT_EQ(screen.Row(3).substr(0, 16), std::string(texts::kRedo) + " ");
   // The accepted value is typed at column 1, the rest of the row follows there, the label is
   // not repeated, and the following rows continue below.
   EXPECT_EQ(screen.Row(4), "? 500" + std::string(73, ' ') + kBar + " ");
@@ -295,7 +308,7 @@ TEST(Break, ABreakWaitsForTheNextCheck) {
                           [](std::uint16_t line) { return line == 8500; });
     const ScreenText screen = session.Final();
     EXPECT_EQ(screen.At(12, 1, 8), "*Break* ");
-    EXPECT_EQ(screen.At(13, 1, 31), "Hit any key to return to system");
+    EXPECT_EQ(screen.At(13, 1, 31), texts::kEndOfRunPrompt);
     EXPECT_EQ(screen.Find("PERFORATED"), 0);
   }
   // Arriving while the slot table is printed: the whole table is one statement group, so the
@@ -309,7 +322,7 @@ TEST(Break, ABreakWaitsForTheNextCheck) {
     const int row = screen.Find("\xC8*Break*");
     ASSERT_NE(row, 0);
     EXPECT_EQ(screen.At(row - 2, 28, 3), " 6 ");  // the last table row, then the blank row
-    EXPECT_EQ(screen.At(row + 1, 1, 31), "Hit any key to return to system");
+    EXPECT_EQ(screen.At(row + 1, 1, 31), texts::kEndOfRunPrompt);
   }
 }
 

@@ -269,11 +269,40 @@ TEST(WindowsConsoleKeyboard, PresentsBeforeItWaitsAndChecksAfter) {
   ConsoleKeyboard keyboard(records, host);
   EXPECT_EQ(keyboard.ReadKey(), Ch('a'));
   EXPECT_EQ(host.presents, 1);
-  EXPECT_EQ(host.checks, 1);
+  // Once for what was read before the wait, once for what the wait brought.
+  EXPECT_EQ(host.checks, 2);
   // The second key came with the first: no wait.
   EXPECT_TRUE(keyboard.KeyWaiting());
   EXPECT_EQ(keyboard.ReadKey(), Ch('b'));
   EXPECT_EQ(host.presents, 1);
+}
+
+// Records already in the console's buffer, read with no wait; a wait finds nothing more.
+class BufferedRecords : public ConsoleRecords {
+ public:
+  explicit BufferedRecords(std::vector<ConsoleRecord> records) : records_(std::move(records)) {}
+  bool Wait() override { throw std::runtime_error("waited with no records to come"); }
+  void Read(std::vector<ConsoleRecord>& out) override {
+    out.insert(out.end(), records_.begin(), records_.end());
+    records_.clear();
+  }
+
+ private:
+  std::vector<ConsoleRecord> records_;
+};
+
+TEST(WindowsConsoleKeyboard, ABreakReadWithNoKeyIsCheckedBeforeTheWait) {
+  // Ctrl+Break alone: no key for the line editor, and no record left to end a wait.
+  BufferedRecords records({KeyRecord(Down(vk::kCancel, 3, kLeftCtrl | kEnhanced)),
+                           KeyRecord(Up(vk::kCancel, 3, kLeftCtrl | kEnhanced))});
+  struct Checked {};
+  class BreakingHost : public frontend::KeyboardHost {
+   public:
+    void Present() override {}
+    void CheckBreak() override { throw Checked{}; }
+  } host;
+  ConsoleKeyboard keyboard(records, host);
+  EXPECT_THROW(keyboard.ReadKey(), Checked);
 }
 
 TEST(WindowsConsoleInputQueue, TheKeyTypedDuringThePauseEndsItAndIsConsumed) {

@@ -17,7 +17,11 @@ if (!root || !nativeProgram) {
 }
 const LOADS = 15;
 const KEYS = 60;
-const IDLE_SECONDS = 5;
+// The cursor blinks for 10 s after a key: the blinking figure is taken within them, the idle
+// one over 10 s from 15 s after the key.
+const BLINKING_SECONDS = 5;
+const IDLE_AFTER_SECONDS = 15;
+const IDLE_SECONDS = 10;
 const DESIGNS = 10000;
 
 function figure(name, value, unit, op, target, note = '') {
@@ -59,16 +63,31 @@ function processTicks(root) {
   return ours;
 }
 
+// True for a process that runs a service worker (a thread of that name).
+function runsServiceWorker(pid) {
+  try {
+    return fs.readdirSync(`/proc/${pid}/task`).some((task) =>
+      fs.readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').startsWith('ServiceWorker'));
+  } catch {
+    return false;
+  }
+}
+
 // Seconds of processor time that the processes alive at both snapshots took in between,
-// all of them or those whose command line holds `only`.
-function cpuSecondsBetween(before, after, only = '') {
+// all of them or those whose command line holds `only` (and, with `worker`, those that run a
+// service worker or, without it, those that do not).
+function cpuSecondsBetween(before, after, only = '', worker = null) {
   const tick = Number(execFileSync('getconf', ['CLK_TCK']).toString());
   let total = 0;
   for (const [pid, count] of after) {
     if (!before.has(pid)) continue;
     if (only) {
       try {
-        if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(only)) continue;
+        const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+        // The browser's own pages (its WebUI, headless chromium 156 has one busy at 1.4 %)
+        // are not the page.
+        if (!command.includes(only) || command.includes('--top-chrome-webui')) continue;
+        if (worker !== null && runsServiceWorker(pid) !== worker) continue;
       } catch {
         continue;
       }
@@ -88,24 +107,38 @@ async function openPage(browser, url) {
 
 console.log('make bench-web: the browser program');
 
-// Transfer size: what the page loads (everything in BUILD_WEB but node's entry point).
+// Transfer size: what the page loads for its first screen; then what its service worker
+// keeps besides (icons, manifest, licence), fetched after the page's load event.
 const { server, url, requests } = await serve(root);
 const { browser, close } = await launchBrowser();
 {
-  const page = await openPage(browser, url);
+  const page = await browser.newPage();
+  const loaded = [];
+  page.on('request', (request) => loaded.push(new URL(request.url()).pathname));
+  await page.goto(url);
+  await page.waitForFunction(() => window.vardeln && window.vardeln.firstScreenAt !== null,
+    { timeout: 10000 });
+  await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
   await page.close();
-  const files = [...new Set(requests)].map((p) => (p === '/' ? 'index.html' : p.slice(1)));
-  let raw = 0;
-  let gzipped = 0;
-  for (const file of files) {
-    const data = fs.readFileSync(path.join(root, file));
-    raw += data.length;
-    gzipped += zlib.gzipSync(data, { level: 9 }).length;
-  }
+  const size = (paths) => {
+    const files = [...new Set(paths)].map((p) => (p === '/' ? 'index.html' : p.slice(1)));
+    let raw = 0;
+    let gzipped = 0;
+    for (const file of files) {
+      const data = fs.readFileSync(path.join(root, file));
+      raw += data.length;
+      gzipped += zlib.gzipSync(data, { level: 9 }).length;
+    }
+    return { files, raw, gzipped };
+  };
+  const page1 = size(loaded);
+  const kept = size(requests.filter((p) => !loaded.includes(p)));
   const wasm = fs.statSync(path.join(root, 'vardeln.wasm')).size;
-  figure(`transfer size (${files.length} files)`, raw / 1024, 'KiB', '<=', 1024);
-  figure('transfer size, gzip -9', gzipped / 1024, 'KiB', '<=', 400);
+  figure(`transfer size (${page1.files.length} files)`, page1.raw / 1024, 'KiB', '<=', 1024);
+  figure('transfer size, gzip -9', page1.gzipped / 1024, 'KiB', '<=', 400);
   info('of it vardeln.wasm', (wasm / 1024).toFixed(1), 'KiB');
+  info(`the worker's copy besides (${kept.files.length} files)`, (kept.raw / 1024).toFixed(1), 'KiB',
+    'once, after the first screen; the others revalidated');
 }
 
 // Navigation start to the first complete screen.
@@ -116,7 +149,7 @@ const { browser, close } = await launchBrowser();
     times.push(await page.evaluate(() => window.vardeln.firstScreenAt));
     await page.close();
   }
-  figure(`first complete screen (median of ${LOADS})`, median(times), 'ms', '<', 300,
+  figure(`first complete screen (median of ${LOADS})`, median(times), 'ms', '<', 250,
     `fastest ${Math.min(...times).toFixed(1)}, slowest ${Math.max(...times).toFixed(1)}`);
 }
 
@@ -146,24 +179,44 @@ const page = await openPage(browser, url);
     `90th percentile ${quantile(latencies, 0.9).toFixed(1)}`);
 }
 
-// Processor time while the program waits at a prompt with the cursor blinking.
+// Processor time while the program waits at a prompt: with the cursor blinking (just after a
+// key), and idle (the cursor still, 15 s after it).
 {
   const pid = browser.process().pid;
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  const taskDuration = async () => (await session.send('Performance.getMetrics')).metrics
+    .find((metric) => metric.name === 'TaskDuration').value;
+  const measure = async (seconds) => {
+    const before = processTicks(pid);
+    const tasksBefore = await taskDuration();
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    const after = processTicks(pid);
+    const tasksAfter = await taskDuration();
+    return {
+      browser: (cpuSecondsBetween(before, after) / seconds) * 100,
+      renderer: (cpuSecondsBetween(before, after, '--type=renderer', false) / seconds) * 100,
+      worker: (cpuSecondsBetween(before, after, '--type=renderer', true) / seconds) * 100,
+      mainThread: ((tasksAfter - tasksBefore) / seconds) * 100,
+    };
+  };
   await page.bringToFront();
   await page.keyboard.press('Escape');
+  const pressed = Date.now();
   await new Promise((resolve) => setTimeout(resolve, 500));
-  const before = processTicks(pid);
-  const metricsBefore = await page.metrics();
-  await new Promise((resolve) => setTimeout(resolve, IDLE_SECONDS * 1000));
-  const after = processTicks(pid);
-  const metricsAfter = await page.metrics();
-  const share = (cpuSecondsBetween(before, after) / IDLE_SECONDS) * 100;
-  const renderer = (cpuSecondsBetween(before, after, '--type=renderer') / IDLE_SECONDS) * 100;
-  const pageShare = ((metricsAfter.TaskDuration - metricsBefore.TaskDuration) / IDLE_SECONDS) * 100;
-  figure(`processor time waiting ${IDLE_SECONDS} s, the page`, renderer, '%', '<', 1,
-    'of one core: the page\'s renderer process');
-  info('  its main thread', pageShare.toFixed(2), '%', 'the renderer\'s TaskDuration');
-  info('  the whole browser', share.toFixed(2), '%', 'every chromium process, headless');
+  const blinking = await measure(BLINKING_SECONDS);
+  await new Promise((resolve) => setTimeout(resolve, Math.max(0, pressed + IDLE_AFTER_SECONDS * 1000 - Date.now())));
+  const idle = await measure(IDLE_SECONDS);
+  figure(`waiting ${IDLE_SECONDS} s, ${IDLE_AFTER_SECONDS} s after a key`, idle.renderer, '%', '<', 0.2,
+    'of one core: the page\'s renderer process, the cursor still');
+  info('  its main thread', idle.mainThread.toFixed(2), '%', 'the renderer\'s TaskDuration');
+  info('  its service worker', idle.worker.toFixed(2), '%', 'the worker\'s renderer (stopped once idle)');
+  info('  the whole browser', idle.browser.toFixed(2), '%', 'every chromium process, headless');
+  figure(`waiting ${BLINKING_SECONDS} s just after a key`, blinking.renderer, '%', '<', 1,
+    'the renderer process, the cursor blinking');
+  info('  its main thread', blinking.mainThread.toFixed(2), '%', 'the renderer\'s TaskDuration');
+  info('  the whole browser', blinking.browser.toFixed(2), '%', 'every chromium process, headless');
+  await session.detach();
 }
 await page.close();
 await close();

@@ -10,6 +10,7 @@
 // unless given) and the page is saved.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { ENGINES, launchBrowser } from './browser.mjs';
 import { keyCases } from './key_cases.mjs';
@@ -495,6 +496,409 @@ const cases = {
   },
 };
 
+// The page's own pages for the cases below: on a phone's or tablet's viewport, or at another
+// origin (a server of its own, so that its service worker, caches and HTTP cache are its own;
+// its requests are not this server's, so they are left out of the last check).
+const PHONES = {
+  'phone upright 393x659': { width: 393, height: 659, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true },
+  'phone sideways 658x320': { width: 658, height: 320, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
+  'phone sideways 734x343': { width: 734, height: 343, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
+  'tablet upright 768x1024': { width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+};
+const shots = process.env.VARDELN_SCREENSHOTS || `${root.replace(/\/$/, '')}-screenshots`;
+
+async function openAt(target, { viewport = null, beforeLoad = null } = {}) {
+  const page = await browser.newPage();
+  if (target === url) page.on('request', (request) => pageRequests.push(request.url()));
+  page.on('pageerror', (error) => consoleErrors.push(error.message));
+  if (viewport) await page.setViewport(viewport);
+  if (beforeLoad) await beforeLoad(page);
+  await page.goto(target);
+  await page.waitForFunction(() => window.vardeln && window.vardeln.waiting(), { timeout: 20000 });
+  await settle(page);
+  return page;
+}
+
+// Two animation frames: the page has fitted itself to a changed window.
+const frames = (page) => page.evaluate(() =>
+  new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+
+const rect = (page, selector) => page.$eval(selector, (e) => {
+  const r = e.getBoundingClientRect();
+  return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+});
+const overlap = (a, b) => Math.max(0, Math.min(a.right, b.right) - Math.max(a.left, b.left)) *
+  Math.max(0, Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top));
+const fontSize = (page) => page.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
+
+// What the live region announced since `watchAnnouncements`.
+async function watchAnnouncements(page) {
+  await page.evaluate(() => {
+    window.heard = [];
+    new MutationObserver((changes) => {
+      for (const change of changes) for (const node of change.addedNodes) window.heard.push(node.textContent);
+    }).observe(document.getElementById('announcements'), { childList: true });
+  });
+}
+const heard = async (page) => {
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+  return page.evaluate(() => window.heard);
+};
+
+// Every text of the accessibility tree, as a screen reader's browse mode reads it.
+async function accessibleTexts(page) {
+  const session = await page.createCDPSession();
+  const { nodes } = await session.send('Accessibility.getFullAXTree');
+  await session.detach();
+  return new Set(nodes.filter((node) => !node.ignored && node.name && node.name.value)
+    .map((node) => node.name.value.replace(/\s+/g, ' ').trim()));
+}
+
+// Samples the page's cursor for `ms`: whether it was seen shown and hidden.
+const cursorSeen = (page, ms) => page.evaluate((ms) => new Promise((resolve) => {
+  const seen = new Set();
+  const cursor = document.querySelector('.page-cursor');
+  const timer = setInterval(() => seen.add(getComputedStyle(cursor).visibility), 50);
+  setTimeout(() => {
+    clearInterval(timer);
+    resolve([...seen].sort());
+  }, ms);
+}), ms);
+
+const myCases = {
+  async 'a screen reader hears the prompts, the typed keys and the results'(check) {
+    const page = await openPage();
+    await watchAnnouncements(page);
+    await typeEntries(page, ['', '']);
+    check.true((await heard(page)).includes('Resonant Frequency?'), `the prompt: ${JSON.stringify(await heard(page))}`);
+    await page.evaluate(() => { window.heard = []; });
+    for (const key of ['5', '0', '0', 'Backspace', '0']) await press(page, key);
+    check.equal((await heard(page)).join('|'), '5|0|0|deleted 0|0', 'each key echoed as typed or deleted');
+    await press(page, 'Enter');
+    check.true((await heard(page)).includes('Please Choose ► 1. Perforated Panels,'), 'the menu');
+    await typeEntries(page, PERFORATED.slice(3));
+    const said = await heard(page);
+    for (const text of ['Hole Diameter = ?', 'Hole Spacing (Horiz. ) ?', 'Required Cavity Depth =  2.060154',
+      'To Continue, press <ENTER>.?']) {
+      check.true(said.includes(text), `announced: ${text}`);
+    }
+    // Browse mode: the 25 rows, each as shown (the frame's lines blank).
+    const texts = await accessibleTexts(page);
+    const rows = (await screenText(page)).map((row) => row.replace(/[\u2500-\u257f]/g, ' ').trim()).filter((row) => row);
+    check.true(rows.length > 10, 'rows to read');
+    for (const row of rows) {
+      check.true(texts.has(row.replace(/\s+/g, ' ')), `the accessibility tree holds the row "${row}"`);
+    }
+    check.equal(await page.$$eval('[aria-live]', (all) => all.map((e) => e.id)), ['printer-text', 'announcements'],
+      'the page\'s live regions only (none of the emulator\'s)');
+    // Alt+R reads the whole screen.
+    await page.evaluate(() => { window.heard = []; });
+    const before = await screenText(page);
+    await chord(page, 'Alt', 'r');
+    const read = await heard(page);
+    check.true(read.includes('PERFORATED PANELS') || read.includes('☼ PERFORATED PANELS ☼'), 'Alt+R: the heading');
+    check.true(read.includes('Resonant Frequency =  500 HZ') && read.includes('Required Cavity Depth =  2.060154'),
+      `Alt+R reads every field: ${JSON.stringify(read)}`);
+    check.equal(await screenText(page), before, 'Alt+R typed nothing');
+    await page.close();
+  },
+
+  async 'a screen reader hears a refusal, the break and a fault report'(check) {
+    let page = await openPage();
+    await watchAnnouncements(page);
+    await typeEntries(page, ['', '', '12abc']);
+    let said = await heard(page);
+    check.true(said.includes('Redo from start'), `Redo from start: ${JSON.stringify(said)}`);
+    check.equal(said[said.length - 1], '?', 'then the new prompt');
+    await page.keyboard.type('5');
+    await chord(page, 'Control', 'c');
+    said = await heard(page);
+    check.true(said.includes('?5*Break*') || said.includes('? 5*Break*'), `the break: ${JSON.stringify(said.slice(-3))}`);
+    check.true(said.includes('Hit any key to return to system'), 'the end-of-run prompt');
+    await page.close();
+    page = await openPage();
+    await watchAnnouncements(page);
+    await typeEntries(page, ['', '', '500', '1', '.25', '.1875', '1', '0', '90']);
+    said = await heard(page);
+    check.true(said.some((text) => text.startsWith('Division by zero in line 10200 of module VARDELN')),
+      `the fault report: ${JSON.stringify(said.slice(-4))}`);
+    await page.close();
+  },
+
+  async 'phones and tablets: the screen fills a phone held sideways, upright it pans; screenshots'(check) {
+    fs.mkdirSync(shots, { recursive: true });
+    for (const [name, viewport] of Object.entries(PHONES)) {
+      const page = await openAt(url, { viewport });
+      await typeEntries(page, PERFORATED);
+      await frames(page);
+      const file = path.join(shots, `${name.replace(/ /g, '-')}.png`);
+      await page.screenshot({ path: file });
+      console.log(`     screenshot ${file}`);
+      const font = await fontSize(page);
+      const screen = await rect(page, '.xterm-screen');
+      check.true(font >= 10, `${name}: font ${font} px, at least 10`);
+      const pans = await page.$eval('#screen', (e) => e.scrollWidth > e.clientWidth);
+      if (viewport.isLandscape) {
+        // Its size: the page may be scrolled to keep the cursor above the touch keys.
+        check.true(screen.width <= viewport.width && screen.height <= viewport.height && !pans,
+          `${name}: the whole screen fits the viewport ${JSON.stringify(screen)}`);
+        check.true(screen.height > viewport.height * 0.85 || screen.width > viewport.width * 0.85,
+          `${name}: the screen fills the viewport ${JSON.stringify(screen)}`);
+      } else if (viewport.width < 600) {
+        check.true(pans, `${name}: the screen pans sideways`);
+        check.true(await page.$eval('.turn-hint', (e) => getComputedStyle(e).display !== 'none'), `${name}: the hint`);
+      } else {
+        check.true(!pans && screen.width > viewport.width * 0.85, `${name}: the screen spans the tablet ${JSON.stringify(screen)}`);
+      }
+      check.true(await page.$eval('#touch-keys', (e) => getComputedStyle(e).display !== 'none'), `${name}: touch keys shown`);
+      const viewportMeta = await page.$eval('meta[name=viewport]', (e) => e.content);
+      check.true(!/user-scalable\s*=\s*(no|0)|maximum-scale/.test(viewportMeta), 'pinch zoom allowed');
+      // The printer pane opens and closes.
+      const toggle = '#printer-toggle';
+      check.equal(await page.$eval(toggle, (e) => e.getAttribute('aria-expanded')), viewport.width < 600 || viewport.height <= 500 ? 'false' : 'true', `${name}: the pane's first state`);
+      for (let i = 0; i < 2; i++) {
+        const open = await page.$eval(toggle, (e) => {
+          e.scrollIntoView({ block: 'center' });
+          return e.getAttribute('aria-expanded') === 'true';
+        });
+        await page.tap(toggle);
+        const shown = await page.$eval('#printer-text', (e) => e.getBoundingClientRect().height > 0);
+        check.equal(shown, !open, `${name}: the pane ${open ? 'closes' : 'opens'}`);
+      }
+      await page.close();
+    }
+  },
+
+  async 'the touch keys send the real keys'(check) {
+    const page = await openAt(url, { viewport: PHONES['phone sideways 658x320'] });
+    await typeEntries(page, ['', '']);
+    const tap = async (...names) => {
+      for (const name of names) await page.tap(`#touch-keys [data-key="${name}"]`);
+      await settle(page);
+    };
+    await press(page, 'a', 'c');
+    await tap('Left', 'Insert');
+    await press(page, 'b');
+    check.equal(await entryText(page, 4), 'abc ', 'Left, Insert');
+    await tap('Home', 'Delete');
+    check.equal(await entryText(page, 3), 'bc ', 'Home, Delete');
+    await tap('End');
+    check.equal((await cursor(page)).column, ENTRY_COLUMN + 2, 'End');
+    await tap('Escape');
+    check.equal(await entryText(page, 1), ' ', 'Esc');
+    await page.keyboard.type('12.5 mm');
+    await tap('Ctrl+Left');
+    check.equal((await cursor(page)).column, ENTRY_COLUMN + 5, 'Ctrl+Left');
+    await tap('Ctrl+Left', 'Ctrl+Right');
+    check.equal((await cursor(page)).column, ENTRY_COLUMN + 5, 'Ctrl+Right');
+    await tap('Escape', 'Tab');
+    check.equal((await cursor(page)).column, ENTRY_COLUMN + 8, 'Tab');
+    await tap('Escape');
+    await page.evaluate(() => {
+      window.bells = 0;
+      new MutationObserver(() => {
+        if (document.getElementById('screen').classList.contains('bell')) window.bells++;
+      }).observe(document.getElementById('screen'), { attributes: true });
+    });
+    await tap('Up');
+    await page.waitForFunction(() => window.bells === 1, { timeout: 2000 }).catch(() => {});
+    await tap('Down');
+    await page.waitForFunction(() => window.bells === 2, { timeout: 2000 }).catch(() => {});
+    check.equal(await page.evaluate(() => window.bells), 2, 'Up and Down sound the bell');
+    await tap('Printer echo (Ctrl+P)');
+    check.equal(await page.$eval('#printer-state', (e) => e.textContent), 'Printer echo on', 'Printer echo');
+    await tap('Printer echo (Ctrl+P)');
+    check.equal(await page.$eval('#printer-state', (e) => e.textContent), 'Printer echo off', 'Printer echo again');
+    await tap('Pause');
+    await press(page, 'x', '7');
+    check.equal(await entryText(page, 2), '7 ', 'Pause: x ends it, 7 typed');
+    check.true(await page.evaluate(() => document.activeElement === document.querySelector('.xterm-helper-textarea')),
+      'the focus stayed on the screen');
+    await tap('Break (Ctrl+Break)');
+    const rows = await screenText(page);
+    check.equal(rows[1].slice(27, 55), 'Resonant Frequency? 7*Break*', 'Break');
+    await page.close();
+  },
+
+  async 'zoom enlarges the screen; the key line and the pane never overlap'(check) {
+    const sizes = [[320, 480], [427, 267], [658, 320], [900, 600], [1280, 800], [1920, 1080], [3840, 2160]];
+    const page = await openPage();
+    for (const [width, height] of sizes) {
+      await page.setViewport({ width, height, deviceScaleFactor: 1 });
+      await page.reload();
+      await page.waitForFunction(() => window.vardeln && window.vardeln.waiting(), { timeout: 10000 });
+      await settle(page);
+      await frames(page);
+      const base = await fontSize(page);
+      const screenAt100 = await rect(page, '.xterm');
+      const fits = screenAt100.right <= width + 0.5 && screenAt100.bottom <= height + 0.5;
+      if (width >= 600 && height >= 320) check.true(fits, `${width}x${height} at 100 %: the screen fits ${JSON.stringify(screenAt100)}`);
+      for (const zoom of [1, 1.5, 2, 3]) {
+        // Browser zoom as the page sees it: fewer CSS pixels, more device pixels to each.
+        await page.setViewport({ width: Math.round(width / zoom), height: Math.round(height / zoom), deviceScaleFactor: zoom });
+        await frames(page);
+        const font = await fontSize(page);
+        const at = `${width}x${height} at ${zoom * 100} %`;
+        check.true(font >= base * 0.97, `${at}: the text ${font * zoom} device px against ${base} at 100 %`);
+        const boxes = { screen: await rect(page, '#screen'), keys: await rect(page, '#keys'), pane: await rect(page, '.printer') };
+        for (const [a, b] of [['screen', 'keys'], ['screen', 'pane'], ['keys', 'pane']]) {
+          check.true(overlap(boxes[a], boxes[b]) < 1, `${at}: ${a} and ${b} overlap ${JSON.stringify([boxes[a], boxes[b]])}`);
+        }
+      }
+    }
+    await page.close();
+  },
+
+  async 'loading: progress, one download whatever the type, keys typed meanwhile, file:// and no JavaScript'(check) {
+    const wasmSize = fs.statSync(path.join(root, 'vardeln.wasm')).size;
+    for (const type of ['application/wasm', 'application/octet-stream']) {
+      const own = await serve(root, 0, { types: { '.wasm': type } });
+      const page = await browser.newPage();
+      page.on('pageerror', (error) => consoleErrors.push(error.message));
+      // A slow line: 1.6 Mbit/s.
+      await page.emulateNetworkConditions({ download: 200000, upload: 200000, latency: 40 });
+      await page.evaluateOnNewDocument(() => {
+        window.progressSeen = [];
+        const watch = setInterval(() => {
+          const bar = document.getElementById('progress');
+          if (!bar) return;
+          if (!bar.hidden) window.progressSeen.push([bar.value, bar.max]);
+          else if (window.progressSeen.length) clearInterval(watch);
+        }, 20);
+      });
+      const loaded = page.goto(own.url);
+      // Typed while the page loads: Enter twice and a frequency.
+      await page.waitForFunction(() => window.vardelnBoot && !window.vardeln, { polling: 10, timeout: 20000 });
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Enter');
+      await page.keyboard.type('440');
+      await loaded;
+      await page.waitForFunction(() => window.vardeln && window.vardeln.waiting(), { timeout: 20000 });
+      await settle(page);
+      const seen = await page.evaluate(() => window.progressSeen);
+      const values = seen.map(([value]) => value);
+      check.true(seen.length > 3 && seen.every(([, max]) => max === wasmSize), `${type}: the bar's size ${JSON.stringify(seen.slice(0, 3))}`);
+      check.true(values.some((v) => v > 0 && v < wasmSize), `${type}: the bar moves ${JSON.stringify(values.slice(0, 8))}`);
+      check.equal(own.downloads.filter((p) => p === '/vardeln.wasm').length, 1, `${type}: vardeln.wasm downloaded once`);
+      check.equal((await screenText(page))[1].slice(27, 51), 'Resonant Frequency? 440 ', `${type}: the keys typed while loading`);
+      await page.close();
+      own.server.close();
+    }
+    // Opened from a folder.
+    let page = await browser.newPage();
+    await page.goto(`file://${path.resolve(root)}/index.html`);
+    await page.waitForFunction(() => document.getElementById('message').textContent.length > 0);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const message = await page.$eval('#message', (e) => e.textContent);
+    check.true(/make serve-web/.test(message) && /python3 -m http.server/.test(message), `file://: ${message}`);
+    check.equal((await page.evaluate(() => document.body.innerText)).trim(), message, 'file://: that sentence alone');
+    await page.close();
+    // JavaScript switched off.
+    page = await browser.newPage();
+    await page.setJavaScriptEnabled(false);
+    await page.goto(url);
+    const text = (await page.evaluate(() => document.body.innerText)).trim();
+    check.equal(text, 'vardeln needs a browser with JavaScript and WebAssembly; JavaScript is switched off here.',
+      'without JavaScript: that sentence alone on the page');
+    await page.close();
+  },
+
+  async 'the focus: a click beside the screen gives it back; without it the screen says so'(check) {
+    const page = await openPage();
+    await typeEntries(page, ['', '']);
+    const focused = () => page.evaluate(() => document.activeElement === document.querySelector('.xterm-helper-textarea'));
+    const hint = () => page.$eval('#focus-hint', (e) => (e.hidden ? null : e.textContent));
+    check.equal(await hint(), null, 'no hint while focused');
+    await page.focus('#printer-clear');
+    check.equal(await hint(), 'click to type', 'the hint without the focus');
+    check.true(await page.$eval('#screen', (e) => e.classList.contains('unfocused')), 'the dimmed cursor');
+    check.equal(await cursorSeen(page, 1200), ['visible'], 'the cursor still without the focus');
+    await page.mouse.click(4, 4);
+    check.true(await focused(), 'a click beside the controls: the focus on the screen again');
+    await page.evaluate(() => document.activeElement.blur());
+    await press(page, '4', '4');
+    check.equal(await entryText(page, 3), '44 ', 'keys typed while nothing has the focus');
+    check.true(await focused(), 'and the focus back');
+    await page.close();
+  },
+
+  async 'the cursor stops blinking after 10 s without a key, and blinks again at the next'(check) {
+    const page = await openPage();
+    await typeEntries(page, ['', '']);
+    check.equal(await cursorSeen(page, 1500), ['hidden', 'visible'], 'blinking after a key');
+    await new Promise((resolve) => setTimeout(resolve, 9500));
+    check.equal(await cursorSeen(page, 1500), ['visible'], 'shown and still after 10 s');
+    // At rest the input field has no caret to repaint; the next key types as ever.
+    const readOnly = () => page.$eval('.xterm-helper-textarea', (e) => e.readOnly);
+    check.equal(await readOnly(), true, 'the input at rest');
+    await press(page, '7');
+    check.equal(await entryText(page, 2), '7 ', 'the key typed at rest');
+    check.equal(await readOnly(), false, 'the input after it');
+    check.equal(await cursorSeen(page, 1500), ['hidden', 'visible'], 'blinking again after a key');
+    await page.close();
+  },
+
+  async 'offline and installable: the service worker keeps the page; a rebuild is served'(check) {
+    // A copy of build-web/ on a server of its own, for the rebuild below.
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'vardeln-web-'));
+    fs.cpSync(root, copy, { recursive: true });
+    const own = await serve(copy);
+    const page = await openAt(own.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+    const session = await page.createCDPSession();
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    check.equal(installabilityErrors, [], 'installable');
+    const manifest = JSON.parse(fs.readFileSync(path.join(copy, 'manifest.webmanifest'), 'utf8'));
+    for (const icon of manifest.icons) check.true(fs.existsSync(path.join(copy, icon.src)), `the icon ${icon.src}`);
+    const cached = await page.evaluate(async () => {
+      const names = await caches.keys();
+      const cache = await caches.open(names[0]);
+      return { names, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
+    });
+    const pageFiles = fs.readdirSync(copy, { recursive: true })
+      .filter((f) => fs.statSync(path.join(copy, f)).isFile() && !['sw.js', 'vardeln-node.js'].includes(f))
+      .map((f) => `/${f}`);
+    check.equal(cached.names.length, 1, 'one cache');
+    check.equal(pageFiles.filter((f) => !cached.files.includes(f)), [], 'every file of the page in it');
+    // Offline: the server gone and the network cut.
+    own.server.closeAllConnections?.();
+    await new Promise((resolve) => own.server.close(resolve));
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForFunction(() => window.vardeln && window.vardeln.waiting(), { timeout: 10000 });
+    await settle(page);
+    await typeEntries(page, PERFORATED);
+    check.true((await screenText(page)).some((row) => row.includes('Required Cavity Depth =  2.060154')),
+      'the worked example offline');
+    await page.setOfflineMode(false);
+    // A rebuild: one file changed, the worker written again.
+    fs.appendFileSync(path.join(copy, 'style.css'), '\n/* rebuilt */\n');
+    const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
+    fs.copyFileSync(path.join(source, 'hosts', 'web', 'page', 'sw.js'), path.join(copy, 'sw.js'));
+    const rebuilt = spawnSync(process.execPath, [path.join(source, 'hosts', 'web', 'build_page.mjs'), copy]);
+    check.equal(rebuilt.status, 0, `the rebuild: ${rebuilt.stderr}`);
+    const again = await serve(copy, Number(new URL(own.url).port));
+    await page.reload();
+    // The reload found the new worker; once it has taken over, the next load is the new build.
+    await page.waitForFunction(async (old) => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0] !== old;
+    }, { timeout: 10000, polling: 200 }, cached.names[0]).catch(() => {});
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await page.waitForFunction(() => window.vardeln && window.vardeln.waiting(), { timeout: 10000 });
+    const style = await page.evaluate(() => fetch('style.css').then((r) => r.text()));
+    check.true(style.includes('/* rebuilt */'), 'the rebuilt file served');
+    const names = await page.evaluate(() => caches.keys());
+    check.true(names.length === 1 && names[0] !== cached.names[0], `the new build's cache alone: ${names}`);
+    await page.close();
+    again.server.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  },
+};
+Object.assign(cases, myCases);
+
 // Runs every case in the engine (but those it skips); the counts of passed, failed, skipped.
 // The key cases are made for each engine: they take its browser and the server's address.
 async function runCases() {
@@ -503,7 +907,10 @@ async function runCases() {
   const label = engine.padEnd(8);
   const all = { ...cases, ...keyCases({ browser, url, openPage, settle, typeEntries, press, chord,
     screenText, cursor, printed, entryText, ENTRY_COLUMN }) };
+  // VARDELN_CASES: a pattern, to run only the cases whose names match it.
+  const only = process.env.VARDELN_CASES ? new RegExp(process.env.VARDELN_CASES) : null;
   for (const [name, run] of Object.entries(all)) {
+    if (only && !only.test(name)) continue;
     if (name in skipped) {
       counts.skipped++;
       console.log(`skip ${label} ${name}: ${skipped[name]}`);
@@ -537,7 +944,7 @@ for (const name of screenshotFile ? engines.slice(0, 1) : engines) {
   const started = Date.now();
   const launched = await launchBrowser(engine);
   browser = launched.browser;
-  const served = await serve(root, 0, launched.preload);
+  const served = await serve(root, 0, { preload: launched.preload });
   url = served.url;
   const { requests } = served;
   try {
@@ -547,6 +954,13 @@ for (const name of screenshotFile ? engines.slice(0, 1) : engines) {
       await typeEntries(page, PERFORATED);
       await page.screenshot({ path: screenshotFile });
       console.log(`browser: ${screenshotFile} (${engine})`);
+      // Beside it the same on a small phone held sideways, typing (the touch keys shown).
+      const phoneFile = screenshotFile.replace(/(\.png)?$/, '-phone.png');
+      const phone = await openAt(url, { viewport: { ...PHONES['phone sideways 658x320'], deviceScaleFactor: 2 } });
+      await typeEntries(phone, PERFORATED);
+      await frames(phone);
+      await phone.screenshot({ path: phoneFile });
+      console.log(`browser: ${phoneFile}`);
       continue;
     }
     const counts = await runCases();

@@ -15,16 +15,21 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.txt': 'text/plain; charset=utf-8',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Starts serving `root`; resolves to { server, url, requests } once listening. `requests`
-// collects the path of every request, in order. With `preload` ({ path, script }), a test's
-// own: every HTML page gets a script from `path` before its first script, and `path` answers
-// with what `script()` returns (tests/web/webdriver.mjs: the console hook of a browser whose
-// driver has no console log).
-export function serve(root, port = 0, preload = null) {
+// Starts serving `root`; resolves to { server, url, requests, downloads } once listening.
+// `requests` collects the path of every request, in order, `downloads` those answered with
+// the whole file (not a 304 for a copy the browser holds). `types` replaces the type of an
+// extension (".wasm": "application/octet-stream", as some hosts serve it). With `preload`
+// ({ path, script }), a test's own: every HTML page gets a script from `path` before its
+// first script, and `path` answers with what `script()` returns (tests/web/webdriver.mjs: the
+// console hook of a browser whose driver has no console log).
+export function serve(root, port = 0, { types = {}, preload = null } = {}) {
   const base = path.resolve(root);
   const requests = [];
+  const downloads = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     requests.push(url.pathname);
@@ -46,21 +51,30 @@ export function serve(root, port = 0, preload = null) {
         response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
-      const type = TYPES[path.extname(file)] || 'application/octet-stream';
-      if (preload && path.extname(file) === '.html') {
+      const extension = path.extname(file);
+      const type = types[extension] || TYPES[extension] || 'application/octet-stream';
+      // A validator, as static hosts send, so that a browser revalidates instead of loading
+      // a file again.
+      const tag = `"${data.length.toString(16)}-${fs.statSync(file).mtimeMs.toString(16)}"`;
+      if (request.headers['if-none-match'] === tag) {
+        response.writeHead(304, { ETag: tag, 'Cache-Control': 'no-cache' }).end();
+        return;
+      }
+      if (request.method === 'GET') downloads.push(url.pathname);
+      if (preload && extension === '.html') {
         const html = data.toString('utf8');
         const at = html.includes('<script') ? html.indexOf('<script') : html.indexOf('</head>');
         data = Buffer.from(`${html.slice(0, at)}<script src="${preload.path}"></script>\n${html.slice(at)}`, 'utf8');
       }
       response.writeHead(200, { 'Content-Type': type, 'Content-Length': data.length,
-        'Cache-Control': 'no-cache' });
+        'Cache-Control': 'no-cache', ETag: tag });
       response.end(request.method === 'HEAD' ? undefined : data);
     });
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {
-      resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, requests });
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, requests, downloads });
     });
   });
 }

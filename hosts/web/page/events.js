@@ -1,7 +1,7 @@
 // The page's events for the program, in the order they were typed: key events become
 // { kind, ... } objects (keys.js), which wait here until the program takes them. The
 // program takes each as one number, its encoding asked from the program itself
-// (web/page_events.h): the kind by name, the value below it. Events queued before the
+// (hosts/web/page_events.h): the kind by name, the value below it. Events queued before the
 // program has loaded (typed while the page starts) are kept and taken once it runs.
 
 // Every kind of event the page sends; the program must know each name.

@@ -1,19 +1,42 @@
 // The page's start: the screen, the printer pane, the event queue and the program's host
 // put together, then one run after another. Each wait of the program for a key suspends it
 // (the page's event loop goes on) until the next event arrives.
+import { Announcer } from './announcer.js';
 import { EventQueue, makeEncoder } from './events.js';
+import { keepFocus, keptKeys } from './focus.js';
 import { installHooks } from './hooks.js';
 import { ProgramHost, programEncoding } from './host.js';
 import { EXTENDED_KEY_NAMES } from './keys.js';
+import { wasmLoader } from './loader.js';
 import { PrinterPane } from './printer.js';
+import { printerToggle } from './printer_toggle.js';
 import { Screen } from './screen.js';
+import { TouchKeys } from './touch_keys.js';
 import { PageWiring, isMac } from './wiring.js';
 
 const message = document.getElementById('message');
+const progress = document.getElementById('progress');
+const boot = window.vardelnBoot;
 
 function fail(text) {
-  message.textContent = text;
+  message.textContent = boot && !boot.served ? boot.SERVE : text;
   message.hidden = false;
+  progress.hidden = true;
+}
+
+// Every event the program takes is told to `took` as well.
+class WatchedQueue extends EventQueue {
+  constructor(took) {
+    super();
+    this.took = took;
+  }
+
+  take() {
+    const event = this.ready() ? this.events[0] : null;
+    const code = super.take();
+    if (event) this.took(event);
+    return code;
+  }
 }
 
 async function start() {
@@ -21,25 +44,50 @@ async function start() {
     fail('vardeln needs a browser with WebAssembly; this one has none, or has it switched off.');
     return;
   }
-  const queue = new EventQueue();
+  const announcer = new Announcer(document.getElementById('screen-rows'),
+    document.getElementById('announcements'));
+  const queue = new WatchedQueue((event) => announcer.took(event));
+  // Keys typed while the page loaded come first.
+  for (const event of keptKeys(boot)) queue.push(event);
   let hooks = null;
   const host = new ProgramHost({
     queue,
     onFirstWait: () => {
-      host.screen.settled().then(() => hooks.rendered()).then((at) => {
+      // The first frame that paints the whole first screen.
+      host.screen.settled().then(() => host.screen.drawn()).then((at) => {
         hooks.firstScreenAt = at;
       });
     },
   });
-  // The program compiles while the page sets up its screen.
-  const loading = globalThis.createVardeln({ vardelnHost: host.calls() });
+  const calls = host.calls();
+  const programWaits = calls.waitForEvent;
+  // At every wait the screen reader hears what appeared since the last one.
+  let touchKeys = null;
+  calls.waitForEvent = (go) => {
+    host.screen.settled().then(() => {
+      announcer.update(host.screen.text(), host.screen.cursor());
+      touchKeys.reveal(host.screen.cursorElement);
+    });
+    programWaits(go);
+  };
+  // The program downloads and compiles while the page sets up its screen.
+  let loadFailed = null;
+  const failure = new Promise((resolve, reject) => {
+    loadFailed = reject;
+  });
+  const loading = globalThis.createVardeln({
+    vardelnHost: calls,
+    instantiateWasm: wasmLoader('vardeln.wasm', {
+      download: boot ? boot.wasm : null,
+      failed: (error) => loadFailed(error),
+    }),
+  });
   const screenElement = document.getElementById('screen');
-  const programElement = screenElement.parentElement;
-  const keysElement = document.getElementById('keys');
-  // The screen takes what the program's column leaves beside the key line.
+  // The screen takes its box; on a narrow window, which it spans, up to 3/4 of its height.
+  const narrow = window.matchMedia('(max-width: 900px) and (min-height: 501px)');
   const room = () => {
-    const box = programElement.getBoundingClientRect();
-    return { width: box.width, height: box.height - keysElement.getBoundingClientRect().height - 8 };
+    const box = screenElement.getBoundingClientRect();
+    return { width: box.width, height: narrow.matches ? window.innerHeight * 0.75 : box.height };
   };
   const screen = new Screen(screenElement, room);
   const printer = new PrinterPane({
@@ -53,20 +101,36 @@ async function start() {
   host.printer = printer;
   screen.start();
   printer.start();
-  new PageWiring({ screen, frame: screenElement, send: (event) => queue.push(event),
+  const send = (event) => {
+    screen.keyTyped();
+    queue.push(event);
+  };
+  // Alt+R (Option+R on a Mac) reads the whole screen into the live region: a key that the
+  // line editor gives no meaning and the browsers leave to the page.
+  window.addEventListener('keydown', (e) => {
+    if (e.code !== 'KeyR' || !e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return;
+    e.preventDefault();
+    e.stopPropagation();
+    announcer.readScreen();
+  }, true);
+  new PageWiring({ screen, frame: screenElement, send,
     copyButton: document.getElementById('copy-screen') }).start();
   // A Mac's Option key types characters: there Ctrl+T is the function-key row (keys.js).
   if (isMac()) document.getElementById('key-function-row').textContent = 'Ctrl+T';
+  touchKeys = new TouchKeys(document.getElementById('touch-keys'), () => screen.terminal.textarea);
+  keepFocus({ screen, send });
+  printerToggle(document.getElementById('printer-toggle'), document.querySelector('.printer'));
   hooks = installHooks({ screen, printer, queue });
   // Keys typed while the program loads wait in the queue for its first entry.
   screen.focus();
 
-  const vardeln = await loading;
+  const vardeln = await Promise.race([loading, failure]);
   queue.connect(makeEncoder(programEncoding(vardeln), EXTENDED_KEY_NAMES));
+  message.hidden = true;
+  progress.hidden = true;
   await document.fonts.ready;
   screen.fit();
 
-  message.hidden = true;
   screen.focus();
   for (;;) {
     hooks.runs += 1;

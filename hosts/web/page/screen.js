@@ -38,9 +38,11 @@ const PALETTE = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', '
 
 const FONT = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, "Liberation Mono", Menlo, ' +
   '"Courier New", monospace';
-const SMALLEST_FONT = 6;
+// Below this a phone's screen is panned rather than shrunk.
+const SMALLEST_FONT = 10;
 const BLINK_MS = 530;
-const FRAME = 16;
+// The cursor stops blinking (and stays shown) this long after the last key or change.
+const BLINK_FOR_MS = 10000;
 
 export class Screen {
   // `container` holds the emulator; `room` gives the { width, height } it may take. The
@@ -48,6 +50,9 @@ export class Screen {
   constructor(container, room) {
     this.container = container;
     this.room = room;
+    // Browser zoom changes the device pixel ratio: the screen is fitted at this one and
+    // enlarged by zooming in from there.
+    this.baseRatio = window.devicePixelRatio || 1;
     this.cursorShown = false;
     // The program's cursor: shown or hidden (DECTCEM) and its shape (DECSCUSR), drawn by
     // the page; the emulator keeps its own hidden.
@@ -64,12 +69,16 @@ export class Screen {
       // a CSS animation that redraws the whole screen every frame.
       cursorBlink: false,
       scrollback: 0,
-      screenReaderMode: true,
+      // The page's own rows and live region speak for the screen (announcer.js).
+      screenReaderMode: false,
       allowProposedApi: false,
       drawBoldTextInBrightColors: false,
     });
     this.cursorElement = null;
     this.running = null;
+    this.focusHint = container.querySelector('.focus-hint');
+    this.focused = false;
+    this.restartBlink = () => {};
   }
 
   start() {
@@ -77,24 +86,53 @@ export class Screen {
     if (!this.cursorElement) this.open();
     const running = { disposables: [], timer: null, listening: new AbortController() };
     this.running = running;
-    // The cursor blinks while the page is shown; each change of the text shows it at once.
-    // Only the cursor's own small layer changes.
+    // The cursor blinks while the page is shown and the screen has the focus, for a while
+    // after each key or change of the text, then stays shown: nothing is drawn while the
+    // program waits. Each change shows it at once. Only the cursor's own small layer changes.
     let off = false;
+    let until = 0;
+    // A focused text field's caret repaints the page twice a second even where it is not
+    // seen: at rest the emulator's input is made read-only (which has none), but not on a
+    // touch screen, whose keyboard types through input events, which a read-only field refuses.
+    const textarea = this.terminal.textarea;
+    const touch = window.matchMedia('(pointer: coarse)');
+    const rest = (resting) => {
+      const readOnly = resting && !touch.matches;
+      if (textarea.readOnly !== readOnly) textarea.readOnly = readOnly;
+    };
+    // Before the key's own default action (typing, composing) the field is editable again.
+    for (const type of ['keydown', 'pointerdown', 'compositionstart']) {
+      window.addEventListener(type, () => rest(false), { capture: true, signal: running.listening.signal });
+    }
     const restart = () => {
       this.placeCursor();
+      rest(false);
       off = false;
       this.cursorElement.style.visibility = 'visible';
       clearInterval(running.timer);
-      running.timer = document.hidden ? null : setInterval(() => {
-        off = !off;
+      running.timer = null;
+      if (document.hidden || !this.focused) return;
+      until = performance.now() + BLINK_FOR_MS;
+      running.timer = setInterval(() => {
+        off = !off && performance.now() < until;
         this.cursorElement.style.visibility = off ? 'hidden' : 'visible';
+        if (!off && performance.now() >= until) {
+          clearInterval(running.timer);
+          running.timer = null;
+          rest(true);
+        }
       }, BLINK_MS);
     };
     this.restartBlink = restart;
+    this.blinking = () => running.timer !== null;
     document.addEventListener('visibilitychange', restart, { signal: running.listening.signal });
+    // Without the focus the cursor is dimmed and still, and a line says how to type.
+    textarea.addEventListener('focus', () => this.showFocus(true), { signal: running.listening.signal });
+    textarea.addEventListener('blur', () => this.showFocus(false), { signal: running.listening.signal });
+
     running.disposables.push(this.terminal.onWriteParsed(restart),
       this.terminal.onRender(() => this.placeCursor()));
-    restart();
+    this.showFocus(document.activeElement === textarea);
   }
 
   stop() {
@@ -105,6 +143,19 @@ export class Screen {
     running.listening.abort();
     for (const disposable of running.disposables) disposable.dispose();
     this.restartBlink = () => {};
+    this.terminal.textarea.readOnly = false;
+  }
+
+  showFocus(focused) {
+    this.focused = focused;
+    this.container.classList.toggle('unfocused', !focused);
+    if (this.focusHint) this.focusHint.hidden = focused;
+    this.restartBlink();
+  }
+
+  // A key was typed: the cursor blinks again.
+  keyTyped() {
+    this.restartBlink();
   }
 
   // The emulator in its container, once.
@@ -154,6 +205,15 @@ export class Screen {
     style.width = `${box.width}px`;
     style.height = `${box.height}px`;
     style.backgroundColor = color;
+    // A screen wider than its box (a phone held upright, or zoomed in) keeps the cursor in view.
+    const frame = this.container;
+    if (frame.scrollWidth > frame.clientWidth) {
+      const shown = frame.getBoundingClientRect();
+      const x = screen.left + box.left + box.width / 2;
+      if (x < shown.left + box.width || x > shown.right - box.width) {
+        frame.scrollLeft += x - (shown.left + shown.right) / 2;
+      }
+    }
   }
 
   write(bytes) {
@@ -169,21 +229,44 @@ export class Screen {
     this.terminal.focus();
   }
 
-  // The largest font size at which the whole screen fits the container. The cells do not
-  // grow in proportion to the font everywhere (WebKit gives them whole pixels), so a size
-  // is kept only once the screen was measured to fit at it.
+  // Resolves with the time (performance.now()) of the first animation frame whose paint
+  // shows the emulator's text: the rows the emulator has drawn into the page hold it.
+  drawn() {
+    const normal = (row) => row.replace(/\u00a0/g, ' ').trimEnd();
+    const wanted = this.text().map(normal).join('\n');
+    const rows = this.terminal.element.querySelector('.xterm-rows');
+    return new Promise((resolve) => {
+      const check = () => {
+        const shown = [...rows.children].map((row) => normal(row.textContent)).join('\n');
+        if (shown === wanted) resolve(performance.now());
+        else requestAnimationFrame(check);
+      };
+      requestAnimationFrame(check);
+    });
+  }
+
+  // The largest font size at which the whole screen fits the room at the zoom the page was
+  // opened with: zooming in enlarges it from there (and the container scrolls), zooming out
+  // makes it smaller. Never below a legible size: a small phone pans the screen instead.
   fit() {
     const box = this.room();
+    const element = this.terminal.element;
+    const screen = element.querySelector('.xterm-screen');
+    const style = getComputedStyle(element);
+    const px = (value) => parseFloat(value) || 0;
     // The emulator's own padding and outline (style.css) around the cells.
-    const available = { width: box.width - FRAME, height: box.height - FRAME };
-    const screen = this.terminal.element.querySelector('.xterm-screen');
+    const frameWidth = px(style.paddingLeft) + px(style.paddingRight) + 2 * px(style.outlineWidth);
+    const frameHeight = px(style.paddingTop) + px(style.paddingBottom) + 2 * px(style.outlineWidth);
+    const zoom = (window.devicePixelRatio || 1) / this.baseRatio;
+    const available = { width: box.width * zoom - frameWidth, height: box.height * zoom - frameHeight };
     if (!screen || available.width <= 0 || available.height <= 0) return;
-    const before = this.terminal.options.fontSize;
-    let size = before;
+    // The cells do not grow in proportion to the font everywhere (WebKit gives them whole
+    // pixels): a size is kept only once the screen was measured to fit at it.
+    let size = this.terminal.options.fontSize;
     let fitting = SMALLEST_FONT;
     for (let pass = 0; pass < 6; pass++) {
       const shown = screen.getBoundingClientRect();
-      if (shown.width <= 0 || shown.height <= 0) return;
+      if (shown.width <= 0 || shown.height <= 0) break;
       const scale = Math.min(available.width / shown.width, available.height / shown.height);
       const next = Math.max(SMALLEST_FONT, Math.floor(size * scale * 10) / 10);
       const fits = scale >= 1;
@@ -193,7 +276,12 @@ export class Screen {
       this.terminal.options.fontSize = size;
     }
     if (size > fitting) this.terminal.options.fontSize = fitting;
-    if (this.terminal.options.fontSize !== before) this.placeCursor();
+    this.placeCursor();
+  }
+
+  // The font size in CSS pixels.
+  fontSize() {
+    return this.terminal.options.fontSize;
   }
 
   // Each row's cells' colours, as tests/web/native_screens.cpp gives the native program's:

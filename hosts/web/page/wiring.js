@@ -53,7 +53,8 @@ export class PageWiring {
       else if (event.page === 'leave') this.focusNext();
       else {
         // As in a terminal window, typing ends the selection: Ctrl+C is the break again.
-        this.screen.terminal.clearSelection();
+        // (Only when there is one: clearing redraws the whole screen, 17 ms a key here.)
+        if (this.screen.terminal.hasSelection()) this.screen.terminal.clearSelection();
         this.send(event);
       }
     }, options);

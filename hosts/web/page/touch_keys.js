@@ -1,0 +1,69 @@
+// The row of touch keys above a phone's or tablet's on-screen keyboard, which has none of
+// the line editor's other keys: each button sends the key event the real key sends, to the
+// screen, so the page's keys (keys.js) treat them alike. A tap keeps the focus (and the
+// on-screen keyboard) where it is.
+export const TOUCH_KEYS = [
+  { label: 'Esc', name: 'Escape', key: 'Escape', code: 'Escape' },
+  { label: 'Tab', name: 'Tab', key: 'Tab', code: 'Tab' },
+  { label: '\u2190', name: 'Left', key: 'ArrowLeft', code: 'ArrowLeft' },
+  { label: '\u2192', name: 'Right', key: 'ArrowRight', code: 'ArrowRight' },
+  { label: '\u2191', name: 'Up', key: 'ArrowUp', code: 'ArrowUp' },
+  { label: '\u2193', name: 'Down', key: 'ArrowDown', code: 'ArrowDown' },
+  { label: 'Home', name: 'Home', key: 'Home', code: 'Home' },
+  { label: 'End', name: 'End', key: 'End', code: 'End' },
+  { label: 'Ins', name: 'Insert', key: 'Insert', code: 'Insert' },
+  { label: 'Del', name: 'Delete', key: 'Delete', code: 'Delete' },
+  { label: 'Ctrl+\u2190', name: 'Ctrl+Left', key: 'ArrowLeft', code: 'ArrowLeft', ctrlKey: true },
+  { label: 'Ctrl+\u2192', name: 'Ctrl+Right', key: 'ArrowRight', code: 'ArrowRight', ctrlKey: true },
+  { label: 'Break', name: 'Break (Ctrl+Break)', key: 'Cancel', code: 'Pause', ctrlKey: true },
+  { label: 'Pause', name: 'Pause', key: 'Pause', code: 'Pause' },
+  { label: 'Printer', name: 'Printer echo (Ctrl+P)', key: 'p', code: 'KeyP', ctrlKey: true },
+];
+
+// The keydown and keyup of a touch key on `target` (the screen's input element).
+export function pressKey(target, touchKey) {
+  const init = { key: touchKey.key, code: touchKey.code, ctrlKey: touchKey.ctrlKey === true,
+    bubbles: true, cancelable: true, composed: true };
+  target.dispatchEvent(new KeyboardEvent('keydown', init));
+  target.dispatchEvent(new KeyboardEvent('keyup', init));
+}
+
+export class TouchKeys {
+  // `bar`: the toolbar to fill; `target()`: the element the keys go to.
+  constructor(bar, target) {
+    this.bar = bar;
+    for (const touchKey of TOUCH_KEYS) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = touchKey.label;
+      button.setAttribute('aria-label', touchKey.name);
+      button.dataset.key = touchKey.name;
+      // Without this the button would take the focus and the on-screen keyboard would go.
+      button.addEventListener('pointerdown', (e) => e.preventDefault());
+      button.addEventListener('mousedown', (e) => e.preventDefault());
+      button.addEventListener('click', () => pressKey(target(), touchKey));
+      bar.appendChild(button);
+    }
+    // The bar stays just above the on-screen keyboard, which covers the bottom of the layout
+    // viewport in browsers that do not shrink the page for it.
+    const viewport = window.visualViewport;
+    if (viewport) {
+      const follow = () => {
+        const covered = window.innerHeight - viewport.height - viewport.offsetTop;
+        bar.style.transform = covered > 0 ? `translateY(${-covered}px)` : '';
+      };
+      viewport.addEventListener('resize', follow);
+      viewport.addEventListener('scroll', follow);
+    }
+  }
+
+  // Scrolls the page so that `element` (the cursor) is not behind the bar.
+  reveal(element) {
+    if (getComputedStyle(this.bar).display === 'none' || getComputedStyle(element).display === 'none') return;
+    const bar = this.bar.getBoundingClientRect();
+    const shown = element.getBoundingClientRect();
+    const margin = 4;
+    if (shown.bottom > bar.top - margin) window.scrollBy(0, shown.bottom - bar.top + margin);
+    else if (shown.top < 0) window.scrollBy(0, shown.top - margin);
+  }
+}
