@@ -211,11 +211,12 @@ web:
 	$(WEB_ENV) $(call build,web)
 
 # The ctest of the web tree: the page's modules under node's test runner (tests/web/unit/), the
-# scripted corpus under node against its golden record, then the page in headless chromium
-# (tests/web/browser_test.mjs) against the native program's screens.
+# scripted corpus under node against its golden record, then the page in chromium, Firefox ESR
+# and WebKit (tests/web/browser_test.mjs) against the native program's screens.
+WEB_ENGINES ?= chromium,firefox,webkit
 test-web: all web
 	$(call build,release,--target native_screens)
-	$(call test,web)
+	WEB_ENGINES=$(WEB_ENGINES) $(call test,web)
 
 # docs/browser.png: the page after the README's first worked example, and docs/browser-phone.png
 # the same on a phone held sideways.

@@ -303,14 +303,18 @@ export function keyCases(t) {
       check.true((await printed(page)).length > 0, 'something printed');
       await press(page, 'F6');
       const order = [];
-      for (let i = 0; i < 4; i++) {
+      for (let i = 0; i < 3; i++) {
         await page.keyboard.press('Tab');
         order.push(await focused(page));
       }
-      check.equal(order, ['printer-print', 'printer-save', 'printer-clear', order[3]],
+      check.equal(order, ['printer-print', 'printer-save', 'printer-clear'],
         'Tab reaches the pane\'s buttons');
+      // (Not past the last one: where the focus goes then is the browser's, out of the page in
+      // chromium, round to the screen in WebKit.)
       await combo(page, 'Shift+Tab');
-      check.equal(await focused(page), 'printer-clear', 'back on Clear');
+      check.equal(await focused(page), 'printer-save', 'Shift+Tab: back on Save');
+      await page.keyboard.press('Tab');
+      check.equal(await focused(page), 'printer-clear', 'Tab: on Clear');
       await page.keyboard.press('Enter');
       check.equal(await printed(page), '', 'Enter on Clear empties the pane');
       await page.close();

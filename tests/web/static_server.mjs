@@ -22,14 +22,24 @@ const TYPES = {
 // Starts serving `root`; resolves to { server, url, requests, downloads } once listening.
 // `requests` collects the path of every request, in order, `downloads` those answered with
 // the whole file (not a 304 for a copy the browser holds). `types` replaces the type of an
-// extension (".wasm": "application/octet-stream", as some hosts serve it).
-export function serve(root, port = 0, { types = {} } = {}) {
+// extension (".wasm": "application/octet-stream", as some hosts serve it). With `preload`
+// ({ path, script }), a test's own: every HTML page gets a script from `path` before its
+// first script, and `path` answers with what `script()` returns (tests/web/webdriver.mjs: the
+// console hook of a browser whose driver has no console log).
+export function serve(root, port = 0, { types = {}, preload = null } = {}) {
   const base = path.resolve(root);
   const requests = [];
   const downloads = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     requests.push(url.pathname);
+    if (preload && url.pathname === preload.path) {
+      const script = Buffer.from(preload.script(), 'utf8');
+      response.writeHead(200, { 'Content-Type': TYPES['.js'], 'Content-Length': script.length,
+        'Cache-Control': 'no-store' });
+      response.end(request.method === 'HEAD' ? undefined : script);
+      return;
+    }
     let file = path.normalize(path.join(base, decodeURIComponent(url.pathname)));
     if (file !== base && !file.startsWith(base + path.sep)) {
       response.writeHead(403).end();
@@ -51,6 +61,11 @@ export function serve(root, port = 0, { types = {} } = {}) {
         return;
       }
       if (request.method === 'GET') downloads.push(url.pathname);
+      if (preload && extension === '.html') {
+        const html = data.toString('utf8');
+        const at = html.includes('<script') ? html.indexOf('<script') : html.indexOf('</head>');
+        data = Buffer.from(`${html.slice(0, at)}<script src="${preload.path}"></script>\n${html.slice(at)}`, 'utf8');
+      }
       response.writeHead(200, { 'Content-Type': type, 'Content-Length': data.length,
         'Cache-Control': 'no-cache', ETag: tag });
       response.end(request.method === 'HEAD' ? undefined : data);

@@ -161,6 +161,8 @@ export class Screen {
   // The emulator in its container, once.
   open() {
     this.terminal.open(this.container);
+    // The emulator's own name for its input says nothing of the program it types to.
+    this.terminal.textarea.setAttribute('aria-label', 'Keyboard input to vardeln');
     // The line editor's keys are the page's business (keys.js), not the emulator's.
     this.terminal.attachCustomKeyEventHandler(() => false);
     // The wheel is the browser's: it scrolls the page, and with Ctrl it zooms (the emulator
@@ -258,18 +260,22 @@ export class Screen {
     const zoom = (window.devicePixelRatio || 1) / this.baseRatio;
     const available = { width: box.width * zoom - frameWidth, height: box.height * zoom - frameHeight };
     if (!screen || available.width <= 0 || available.height <= 0) return;
+    // The cells do not grow in proportion to the font everywhere (WebKit gives them whole
+    // pixels): a size is kept only once the screen was measured to fit at it.
     let size = this.terminal.options.fontSize;
-    for (let pass = 0; pass < 4; pass++) {
+    let fitting = SMALLEST_FONT;
+    for (let pass = 0; pass < 6; pass++) {
       const shown = screen.getBoundingClientRect();
       if (shown.width <= 0 || shown.height <= 0) break;
       const scale = Math.min(available.width / shown.width, available.height / shown.height);
       const next = Math.max(SMALLEST_FONT, Math.floor(size * scale * 10) / 10);
       const fits = scale >= 1;
-      if (fits && next - size < 0.5) break;
-      if (next === size) break;
+      if (fits) fitting = Math.max(fitting, size);
+      if ((fits && next - size < 0.5) || next === size) break;
       size = next;
       this.terminal.options.fontSize = size;
     }
+    if (size > fitting) this.terminal.options.fontSize = fitting;
     this.placeCursor();
   }
 
