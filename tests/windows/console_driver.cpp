@@ -932,8 +932,8 @@ std::map<std::string, Case> Cases() {
     run.ExpectText(kEntryRow, kEntryColumn, "440 ", "typing after the resize");
   };
 
-  // The console's input handle closed in the program while it waits for a key at the first
-  // screen: the run ends with one line on standard error and exit status 1.
+  // The console's input or screen handle closed in the program while it waits for a key at
+  // its first screen: the run ends with one line on standard error and exit status 1.
   cases["console-fails"] = [](Run& run, const NativeScreen*) {
     const HANDLE process = GetCurrentProcess();
     const auto inheritable = [&](HANDLE handle) {
@@ -946,12 +946,14 @@ std::map<std::string, Case> Cases() {
       bool close_input;  // the console's input closed in the program, else its screen
       std::string failure;
     };
-    // The screen's handle closed the same way is left out: the program then did not end
-    // under wine (not yet understood).
     const std::vector<Way> ways = {
         {"input closed", true, "cannot read the console's keys"},
+        {"screen closed", false, "cannot"},
     };
     for (const Way& way : ways) {
+      DWORD cleared = 0;
+      FillConsoleOutputCharacterW(run.console().output(), L' ', kRows * kColumns, COORD{0, 0},
+                                  &cleared);
       const Handle input = inheritable(run.console().input());
       const Handle output = inheritable(run.console().output());
       FailingProgram program(run.program_path(), input.get(), output.get(), 0);
@@ -959,6 +961,7 @@ std::map<std::string, Case> Cases() {
         run.Fail(way.name + ": the program did not start");
         continue;
       }
+      // The screen of the way before is cleared first, so the wait is for this run's screen.
       if (!run.WaitForText("To Continue Press")) continue;
       if (!program.CloseStandardHandle(way.close_input))
         run.Fail(way.name + ": cannot close the program's handle: error " +
