@@ -16,6 +16,9 @@ struct HandlerState {
   std::atomic<bool> break_key{false};
   std::atomic<bool> cancellable{false};  // the main thread is in a CancellableCall
   std::atomic<bool> ctrl_c_is_key{false};
+  // Set by the handler after its event's flag and the wake event: while it is clear, a check
+  // finds nothing new without a call into the system.
+  std::atomic<bool> pending{false};
   std::atomic<DWORD> terminate_event{0};
   HANDLE wake = nullptr;         // manual reset
   HANDLE run_ended = nullptr;    // manual reset
@@ -40,6 +43,7 @@ BOOL WINAPI OnControlEvent(DWORD event) {
     case CTRL_BREAK_EVENT:
       (event == CTRL_C_EVENT ? handler_state.ctrl_c : handler_state.break_key) = true;
       ::SetEvent(handler_state.wake);
+      handler_state.pending = true;
       if (event == CTRL_BREAK_EVENT || !handler_state.ctrl_c_is_key.load()) CancelBlockedCall();
       return TRUE;
     case CTRL_CLOSE_EVENT:
@@ -48,6 +52,7 @@ BOOL WINAPI OnControlEvent(DWORD event) {
       DWORD none = 0;
       handler_state.terminate_event.compare_exchange_strong(none, event);
       ::SetEvent(handler_state.wake);
+      handler_state.pending = true;
       // A blocked write or read of the main thread gives way at once; the run then ends at
       // its next check and calls RunEnded, after which the process ends by its own exit.
       CancelBlockedCall();
@@ -96,11 +101,17 @@ HANDLE ControlWatch::wake_event() const {
 }
 
 ControlEvents ControlWatch::Take() {
-  // Reset first: an event that comes meanwhile sets it again.
-  ::ResetEvent(handler_state.wake);
+  // Called at every statement group: with nothing pending it makes no system call (a call into
+  // wine's server costs more than the statement).
   ControlEvents events;
-  events.ctrl_c = handler_state.ctrl_c.exchange(false);
-  events.break_key = handler_state.break_key.exchange(false);
+  if (handler_state.pending.exchange(false)) {
+    // Reset before the flags are taken: an event that comes meanwhile sets it again.
+    ::ResetEvent(handler_state.wake);
+    events.ctrl_c = handler_state.ctrl_c.exchange(false);
+    events.break_key = handler_state.break_key.exchange(false);
+  }
+  // Read after the reset, so a close that came before it is seen now; it keeps every later
+  // wait awake.
   events.terminate_event = handler_state.terminate_event.load();
   if (events.terminate()) ::SetEvent(handler_state.wake);
   return events;

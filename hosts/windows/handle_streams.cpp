@@ -1,31 +1,39 @@
 #include "hosts/windows/handle_streams.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <limits>
 
 #include "hosts/windows/control_handler.h"
 
 namespace vardeln::windows {
-namespace {
 
-constexpr DWORD kChunkBytes = 4096;
+HandleInputChannel::HandleInputChannel(HANDLE handle)
+    : handle_(handle), type_(::GetFileType(handle)) {}
 
-}  // namespace
+bool HandleInputChannel::MayBlock() const {
+  if (!pending_.empty() || ended_ || type_ == FILE_TYPE_DISK) return false;
+  if (type_ != FILE_TYPE_PIPE) return true;
+  DWORD waiting = 0;
+  // A pipe whose writer has gone fails here, and its read then returns at once; any other
+  // failure may wait.
+  if (::PeekNamedPipe(handle_, nullptr, 0, nullptr, &waiting, nullptr) == 0)
+    return ::GetLastError() != ERROR_BROKEN_PIPE;
+  return waiting == 0;
+}
 
 frontend::InputChannel::Ready HandleInputChannel::Wait(frontend::Deadline /*deadline*/) {
   if (!pending_.empty() || ended_) return Ready::kInput;
-  std::array<char, kChunkBytes> chunk{};
+  pending_.resize(kChunkBytes);
   DWORD got = 0;
   BOOL read = FALSE;
   {
     const CancellableCall cancellable;
-    read = ::ReadFile(handle_, chunk.data(), kChunkBytes, &got, nullptr);
+    read = ::ReadFile(handle_, pending_.data(), kChunkBytes, &got, nullptr);
   }
+  pending_.resize(read != 0 ? got : 0);
   if (read != 0) {
     if (got == 0) ended_ = true;
-    pending_.append(chunk.data(), got);
     return Ready::kInput;
   }
   const DWORD failure = ::GetLastError();

@@ -12,12 +12,18 @@
 
 namespace vardeln::windows {
 
-// Standard input. A wait reads: a pipe's writer can keep it waiting, until a control event
-// cancels the read (CancelSynchronousIo), which wakes the run.
+// Standard input. A wait reads, up to kChunkBytes at a time: a pipe's writer can keep it
+// waiting, until a control event cancels the read (CancelSynchronousIo), which wakes the run.
 class HandleInputChannel : public frontend::InputChannel {
  public:
-  explicit HandleInputChannel(HANDLE handle) : handle_(handle) {}
+  // As much as the Unix program reads at a time.
+  static constexpr DWORD kChunkBytes = 64 * 1024;
 
+  explicit HandleInputChannel(HANDLE handle);
+
+  // False when the next wait returns at once: bytes are pending, the input has ended, it is a
+  // file (a read of which never waits for a writer), or a pipe with bytes waiting in it.
+  bool MayBlock() const;
   Ready Wait(frontend::Deadline deadline) override;
   bool Read(std::string& out) override;
   // An errno value (EIO) once a read failed.
@@ -29,6 +35,7 @@ class HandleInputChannel : public frontend::InputChannel {
 
  private:
   HANDLE handle_;
+  DWORD type_;  // GetFileType's
   std::string pending_;
   bool ended_ = false;
   int error_ = 0;

@@ -24,11 +24,11 @@ WindowsHost::WindowsHost(console::Console& console, console::StandardStreams str
   keyboard_ = std::make_unique<frontend::StreamKeyboard>(*parts_.stdin_stream, *this);
 }
 
-void WindowsHost::Show() {
+void WindowsHost::Show(bool flush_stream) {
   const int bells = console_.TakeBells();
   if (parts_.screen != nullptr) parts_.screen->Present(console_.screen(), bells, present_kind_);
   if (parts_.stdout_stream != nullptr) {
-    console_.FlushStream();
+    if (flush_stream) console_.FlushStream();
     parts_.stdout_stream->Flush();
     if (parts_.stdout_stream->failed()) throw OutputLost(parts_.stdout_stream->error());
   }
@@ -36,7 +36,12 @@ void WindowsHost::Show() {
 }
 
 void WindowsHost::Present() {
-  Show();
+  // Before a wait for input. What has been written must be out before a wait for a pipe's
+  // writer, who may be waiting for it; a read that returns at once needs nothing sent, so a
+  // redirected input from a file sends the output in the console's large pieces, as the
+  // Unix program does.
+  const bool waits = parts_.stdin_stream == nullptr || parts_.stdin_stream->MayBlock();
+  Show(waits);
 }
 
 void WindowsHost::CheckBreak() {

@@ -36,10 +36,10 @@ class OutputLost : public std::exception {
 
 // Where the run's parts are: each may be missing (null) where the stream is redirected.
 struct WindowsHostParts {
-  ConsoleScreen* screen = nullptr;                 // standard output is the console
-  HandleSink* stdout_stream = nullptr;             // standard output is redirected
-  ConsoleRecords* console_keys = nullptr;          // standard input is the console
-  frontend::InputChannel* stdin_stream = nullptr;  // standard input is redirected
+  ConsoleScreen* screen = nullptr;             // standard output is the console
+  HandleSink* stdout_stream = nullptr;         // standard output is redirected
+  ConsoleRecords* console_keys = nullptr;      // standard input is the console
+  HandleInputChannel* stdin_stream = nullptr;  // standard input is redirected
   // Makes the spooler of each print job.
   std::function<std::unique_ptr<Spooler>()> spooler;
 };
@@ -62,8 +62,9 @@ class WindowsHost : public control::RunHost, public frontend::KeyboardHost {
   bool ShortPause() override;
 
  private:
-  // Presents, as present_kind_ says.
-  void Show();
+  // Presents, as present_kind_ says. `flush_stream` false keeps a redirected output's bytes
+  // gathered (they go out when the console's buffer fills, at a later show or at the end).
+  void Show(bool flush_stream = true);
   // The control handler's events: throws runtime::Terminate for a close, log-off or shutdown;
   // Ctrl+C is the line editor's Ctrl+C key and Ctrl+Break the break, both in the keys' queue
   // after the keys read so far; without keys from the console either is the break, into

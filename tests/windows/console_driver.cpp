@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -306,6 +307,7 @@ class Run {
     return *program_run_;
   }
   Program& program() { return *program_run_; }
+  const std::wstring& program_path() const { return program_; }
   // The file a print queue writes its jobs into (the printer case).
   void set_printed_file(std::wstring path) { printed_file_ = std::move(path); }
   const std::wstring& printed_file() const { return printed_file_; }
@@ -576,6 +578,114 @@ void EndAtPrompt(Run& run, const ConsoleState& before, std::string_view shown, i
   ExpectGivenBack(run, before, shown, way);
 }
 
+// A run of the program whose console fails it: its standard handles as `startup` names them
+// (inherited where marked so), its standard error into a pipe that is read when it ends.
+class FailingProgram {
+ public:
+  FailingProgram(const std::wstring& program, HANDLE input, HANDLE output, DWORD flags) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return;
+    errors_ = Handle(read_end);
+    const Handle child_errors(write_end);
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = write_end;
+    std::wstring line = L"\"" + program + L"\"";
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                        &startup, &info))
+      return;
+    process_ = Handle(info.hProcess);
+    CloseHandle(info.hThread);
+  }
+  ~FailingProgram() {
+    if (process_.valid() && WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
+      TerminateProcess(process_.get(), 99);
+      WaitForSingleObject(process_.get(), 5000);
+    }
+  }
+  FailingProgram(const FailingProgram&) = delete;
+  FailingProgram& operator=(const FailingProgram&) = delete;
+
+  bool started() const { return process_.valid(); }
+  HANDLE process() const { return process_.get(); }
+  // Closes the program's standard input (or output) handle, as if it had closed it itself.
+  // wine gives a program its standard handles under values of its own, so the value is read
+  // from the program's process parameters (x86-64 layout: the PEB's address is the second
+  // word of the basic information, the parameters at 0x20 in the PEB, the standard input and
+  // output at 0x20 and 0x28 in them).
+  bool CloseStandardHandle(bool input) const {
+    using QueryProcess = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    const auto query = reinterpret_cast<QueryProcess>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    std::uintptr_t basic[6] = {};
+    if (query == nullptr || query(process_.get(), 0, basic, sizeof basic, nullptr) != 0)
+      return false;
+    std::uintptr_t parameters = 0;
+    std::uintptr_t value = 0;
+    if (!ReadProcessMemory(process_.get(), reinterpret_cast<void*>(basic[1] + 0x20), &parameters,
+                           sizeof parameters, nullptr) ||
+        !ReadProcessMemory(process_.get(),
+                           reinterpret_cast<void*>(parameters + (input ? 0x20 : 0x28)), &value,
+                           sizeof value, nullptr))
+      return false;
+    // Taken out of the program into this one (wine wants a process to take it to), then closed.
+    HANDLE taken = nullptr;
+    if (!DuplicateHandle(process_.get(), reinterpret_cast<HANDLE>(value), GetCurrentProcess(),
+                         &taken, 0, FALSE, DUPLICATE_CLOSE_SOURCE | DUPLICATE_SAME_ACCESS))
+      return false;
+    CloseHandle(taken);
+    return true;
+  }
+  std::optional<DWORD> ExitCode(DWORD ms) const {
+    if (WaitForSingleObject(process_.get(), ms) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.get(), &code);
+    return code;
+  }
+  // Everything the program wrote on standard error; call once it has ended. What is in the
+  // pipe is read, not up to its end: under wine another process may hold the write end.
+  std::string Errors() const {
+    std::string text;
+    char chunk[512];
+    DWORD waiting = 0;
+    DWORD got = 0;
+    while (PeekNamedPipe(errors_.get(), nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0 &&
+           ReadFile(errors_.get(), chunk, std::min<DWORD>(waiting, sizeof chunk), &got, nullptr))
+      text.append(chunk, got);
+    return text;
+  }
+
+ private:
+  Handle process_;
+  Handle errors_;
+};
+
+// The program ended within the patience with exit code 1 and one line on standard error that
+// begins "vardeln: " and names `failure`.
+void ExpectOneLineFailure(Run& run, const FailingProgram& program, std::string_view failure,
+                          const std::string& way) {
+  const std::optional<DWORD> code = program.ExitCode(kPatienceMs);
+  if (!code) {
+    run.Fail(way + ": the program did not end within " + std::to_string(kPatienceMs) + " ms");
+    return;
+  }
+  std::string errors = program.Errors();
+  run.Expect(*code == 1, way + ": exit code " + std::to_string(*code) + ", expected 1");
+  std::string line = errors;
+  if (line.ends_with("\r\n")) line.resize(line.size() - 2);
+  const bool one_line = errors.ends_with("\n") && line.find('\n') == std::string::npos;
+  run.Expect(one_line && line.starts_with("vardeln: ") && line.find(failure) != std::string::npos,
+             way + ": standard error \"" + errors + "\", expected one line naming \"" +
+                 std::string(failure) + "\"");
+}
+
 using Case = std::function<void(Run&, const NativeScreen*)>;
 
 std::map<std::string, Case> Cases() {
@@ -820,6 +930,47 @@ std::map<std::string, Case> Cases() {
     run.Entries(kOpening);
     run.Type("440");
     run.ExpectText(kEntryRow, kEntryColumn, "440 ", "typing after the resize");
+  };
+
+  // The console's input or screen handle closed in the program while it waits for a key at
+  // its first screen: the run ends with one line on standard error and exit status 1.
+  cases["console-fails"] = [](Run& run, const NativeScreen*) {
+    const HANDLE process = GetCurrentProcess();
+    const auto inheritable = [&](HANDLE handle) {
+      HANDLE copy = nullptr;
+      DuplicateHandle(process, handle, process, &copy, 0, TRUE, DUPLICATE_SAME_ACCESS);
+      return Handle(copy);
+    };
+    struct Way {
+      std::string name;
+      bool close_input;  // the console's input closed in the program, else its screen
+      std::string failure;
+    };
+    const std::vector<Way> ways = {
+        {"input closed", true, "cannot read the console's keys"},
+        {"screen closed", false, "cannot"},
+    };
+    for (const Way& way : ways) {
+      DWORD cleared = 0;
+      FillConsoleOutputCharacterW(run.console().output(), L' ', kRows * kColumns, COORD{0, 0},
+                                  &cleared);
+      const Handle input = inheritable(run.console().input());
+      const Handle output = inheritable(run.console().output());
+      FailingProgram program(run.program_path(), input.get(), output.get(), 0);
+      if (!program.started()) {
+        run.Fail(way.name + ": the program did not start");
+        continue;
+      }
+      // The screen of the way before is cleared first, so the wait is for this run's screen.
+      if (!run.WaitForText("To Continue Press")) continue;
+      if (!program.CloseStandardHandle(way.close_input))
+        run.Fail(way.name + ": cannot close the program's handle: error " +
+                 std::to_string(GetLastError()));
+      // The key wakes the program's wait for a key, or gives it a screen to draw.
+      run.Keys({NamedKey("Enter")}, "Enter");
+      ExpectOneLineFailure(run, program, way.failure, way.name);
+      FlushConsoleInputBuffer(run.console().input());
+    }
   };
 
   return cases;
