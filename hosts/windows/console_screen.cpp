@@ -86,15 +86,8 @@ void ConsoleScreen::Present(const console::Screen& screen, int bells, frontend::
   const bool fresh = !drawn_ || notice_shown_;
   if (fresh) {
     // Everything afresh: the window blank around the screen, in the colours found.
-    const auto width = static_cast<DWORD>(size_.columns);
-    for (int row = 0; row < size_.rows; ++row) {
-      const COORD at{origin_.X, static_cast<SHORT>(origin_.Y + row)};
-      DWORD done = 0;
-      if (::FillConsoleOutputCharacterW(output_, L' ', width, at, &done) == 0 ||
-          ::FillConsoleOutputAttribute(output_, saved_info_.wAttributes, width, at, &done) == 0) {
-        Fail("cannot draw on the console");
-      }
-    }
+    for (int row = 0; row < size_.rows; ++row)
+      BlankWindowRow(row);
     shown_ = frontend::FrontBuffer();
     drawn_ = true;
     notice_shown_ = false;
@@ -162,6 +155,16 @@ void ConsoleScreen::PlaceCursor(const console::Screen& screen) {
   shown_cursor_ = cursor;
 }
 
+void ConsoleScreen::BlankWindowRow(int row) {
+  const auto width = static_cast<DWORD>(std::max(size_.columns, 0));
+  const COORD at{origin_.X, static_cast<SHORT>(origin_.Y + row)};
+  DWORD done = 0;
+  if (::FillConsoleOutputCharacterW(output_, L' ', width, at, &done) == 0 ||
+      ::FillConsoleOutputAttribute(output_, saved_info_.wAttributes, width, at, &done) == 0) {
+    Fail("cannot draw on the console");
+  }
+}
+
 void ConsoleScreen::PresentNotice(const console::Screen& screen, frontend::PresentKind kind) {
   std::vector<std::string> lines = frontend::SizeNotice(size_);
   if (kind == frontend::PresentKind::kPrompt && !lines.empty()) {
@@ -175,18 +178,14 @@ void ConsoleScreen::PresentNotice(const console::Screen& screen, frontend::Prese
   last_row_ = static_cast<int>(lines.size()) + 1;
   last_row_ends_line_ = true;
   if (notice_shown_ && lines == notice_) return;
-  const auto width = static_cast<DWORD>(std::max(size_.columns, 0));
   for (int row = 0; row < size_.rows; ++row) {
+    BlankWindowRow(row);
     const COORD at{origin_.X, static_cast<SHORT>(origin_.Y + row)};
-    DWORD done = 0;
-    if (::FillConsoleOutputCharacterW(output_, L' ', width, at, &done) == 0 ||
-        ::FillConsoleOutputAttribute(output_, saved_info_.wAttributes, width, at, &done) == 0) {
-      Fail("cannot draw on the console");
-    }
     if (static_cast<std::size_t>(row) >= lines.size()) continue;
     std::wstring text;
     for (const char c : lines[static_cast<std::size_t>(row)])
       text += static_cast<wchar_t>(GlyphUnits()[static_cast<unsigned char>(c)]);
+    DWORD done = 0;
     if (::WriteConsoleOutputCharacterW(output_, text.data(), static_cast<DWORD>(text.size()), at,
                                        &done) == 0) {
       Fail("cannot draw on the console");

@@ -51,6 +51,8 @@ class ConsoleScreen {
   void Restore() noexcept;
   void ReadWindow();
   void PresentNotice(const console::Screen& screen, frontend::PresentKind kind);
+  // Blanks one row of the window in the colours found at the start.
+  void BlankWindowRow(int row);
   // Writes the cells of rows `top` to `bottom`, columns `left` to `right`, in one call.
   void WriteCells(const console::Screen& screen, int top, int bottom, int left, int right);
   void PlaceCursor(const console::Screen& screen);
