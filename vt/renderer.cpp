@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "frontend/notice_screen.h"
 #include "vt/sgr.h"
 
 namespace vardeln::vt {
@@ -12,7 +13,6 @@ namespace vardeln::vt {
 using frontend::CursorCell;
 using frontend::PresentKind;
 using frontend::Shows;
-using frontend::SizeNotice;
 using frontend::TooSmall;
 
 using console::Cp437ToUtf8;
@@ -42,28 +42,9 @@ void Renderer::Invalidate() {
   valid_ = false;
 }
 
-namespace {
-
-// The row of the print position, as the notice shows it: without trailing blanks, cut to the
-// notice's width (the terminal's last column stays free).
-std::string PromptRow(const Screen& screen, TerminalSize size) {
-  const int width = std::min(kScreenWidth, size.columns - 1);
-  int last = 0;
-  for (int column = 1; column <= width; ++column) {
-    if (Shows(screen.At(screen.row(), column)).glyph != ' ') last = column;
-  }
-  std::string row;
-  for (int column = 1; column <= last; ++column)
-    row += Cp437ToUtf8(Shows(screen.At(screen.row(), column)).glyph);
-  return row;
-}
-
-}  // namespace
-
 std::string Renderer::Render(const Screen& screen, int bells, TerminalSize size, PresentKind kind) {
   if (TooSmall(size) && kind != PresentKind::kFinal) {
-    return RenderNotice(bells, size,
-                        kind == PresentKind::kPrompt ? PromptRow(screen, size) : std::string());
+    return RenderNotice(bells, size, frontend::NoticeScreen(screen, size, kind));
   }
   const bool full = !valid_ || size != size_ || notice_shown_ || TooSmall(size);
   Shown next = full ? Shown{} : shown_;
@@ -116,24 +97,19 @@ std::string Renderer::Render(const Screen& screen, int bells, TerminalSize size,
   return out;
 }
 
-std::string Renderer::RenderNotice(int bells, TerminalSize size, std::string prompt) {
+std::string Renderer::RenderNotice(int bells, TerminalSize size, std::vector<std::string> lines) {
   std::string out;
-  if (!valid_ || size != size_ || !notice_shown_ || prompt != notice_prompt_) {
+  if (!valid_ || size != size_ || !notice_shown_ || lines != notice_lines_) {
     // What the terminal showed is gone: the next present of the screen starts afresh.
     Shown next;
     out += caps_.hide_cursor();
     next.cursor_shown = false;
     out += ClearAll(next);
-    std::vector<std::string> lines = SizeNotice(size);
-    if (!prompt.empty() && !lines.empty()) {
-      // Below the notice, or in place of its last line when there is no room.
-      if (lines.size() >= static_cast<std::size_t>(size.rows)) lines.pop_back();
-      lines.push_back(prompt);
-    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const int row = static_cast<int>(i) + 1;
       MoveTo(next, Position{row, 1}, out);
-      out += lines[i];
+      for (const char glyph : lines[i])
+        out += Cp437ToUtf8(static_cast<std::uint8_t>(glyph));
       next.cursor = Position{row, static_cast<int>(lines[i].size()) + 1};
     }
     shown_ = std::move(next);
@@ -143,7 +119,7 @@ std::string Renderer::RenderNotice(int bells, TerminalSize size, std::string pro
   valid_ = true;
   size_ = size;
   notice_shown_ = true;
-  notice_prompt_ = std::move(prompt);
+  notice_lines_ = std::move(lines);
   return out;
 }
 

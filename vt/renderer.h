@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "frontend/present_kind.h"
@@ -78,7 +79,7 @@ class Renderer {
     std::optional<CursorShape> shape;
   };
 
-  std::string RenderNotice(int bells, TerminalSize size, std::string prompt);
+  std::string RenderNotice(int bells, TerminalSize size, std::vector<std::string> lines);
   std::string ClearAll(Shown& shown) const;
   std::string ReplayScroll(Shown& shown, int count) const;
   // Returns whether the cursor jumped (rather than moving right over cells written again).
@@ -95,7 +96,7 @@ class Renderer {
   // Where the output ends: the print position, or the last row of the size notice.
   std::optional<Position> print_position_;
   bool notice_shown_ = false;
-  std::string notice_prompt_;  // the prompt row shown with the notice
+  std::vector<std::string> notice_lines_;  // the notice shown, with the prompt row
 };
 
 }  // namespace vardeln::vt

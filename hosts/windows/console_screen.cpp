@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "console/cp437.h"
+#include "frontend/notice_screen.h"
 #include "hosts/windows/emergency_restore.h"
 
 namespace vardeln::windows {
@@ -18,23 +19,6 @@ namespace {
 }
 
 constexpr wchar_t kTitle[] = L"vardeln";
-
-// The row of the print position, as the notice shows it: without trailing blanks, cut to the
-// notice's width (the window's last column stays free).
-std::string PromptRow(const console::Screen& screen, frontend::TerminalSize size) {
-  const int width = std::min(kScreenWidth, size.columns - 1);
-  const auto shows = [&screen](int column) {
-    return frontend::Shows(screen.At(screen.row(), column)).glyph;
-  };
-  int last = 0;
-  for (int column = 1; column <= width; ++column) {
-    if (shows(column) != ' ') last = column;
-  }
-  std::string row;
-  for (int column = 1; column <= last; ++column)
-    row += static_cast<char>(shows(column));
-  return row;
-}
 
 }  // namespace
 
@@ -166,15 +150,7 @@ void ConsoleScreen::BlankWindowRow(int row) {
 }
 
 void ConsoleScreen::PresentNotice(const console::Screen& screen, frontend::PresentKind kind) {
-  std::vector<std::string> lines = frontend::SizeNotice(size_);
-  if (kind == frontend::PresentKind::kPrompt && !lines.empty()) {
-    const std::string prompt = PromptRow(screen, size_);
-    if (!prompt.empty()) {
-      // Below the notice, or in place of its last line when there is no room.
-      if (lines.size() >= static_cast<std::size_t>(size_.rows)) lines.pop_back();
-      lines.push_back(prompt);
-    }
-  }
+  std::vector<std::string> lines = frontend::NoticeScreen(screen, size_, kind);
   last_row_ = static_cast<int>(lines.size()) + 1;
   last_row_ends_line_ = true;
   if (notice_shown_ && lines == notice_) return;
