@@ -8,9 +8,9 @@
 // Below this a screen too wide for its room (a phone held upright) is panned sideways
 // rather than shrunk.
 export const SMALLEST_FONT = 10;
-// A room wide enough for the screen at SMALLEST_FONT but too short for its 25 rows may take
-// the font down to this, where that makes the whole screen fit: Firefox's rows at 9.5 px are
-// those of the other engines at 10.5 px.
+// A room wide enough for the screen at SMALLEST_FONT but too short for its 25 rows there may
+// take the font down to this, where that makes the whole screen fit: Firefox's rows at 9.5 px
+// are those of the other engines at 10.5 px. Smaller sizes are tried only then.
 export const SHORT_FONT = 9.5;
 const PASSES = 6;
 
@@ -19,19 +19,30 @@ const PASSES = 6;
 // { width, height }. Returns the font size to keep: the largest size tried that fitted, or
 // SMALLEST_FONT when none did (the room then scrolls).
 export function fitFontSize({ size, available, measureAt }) {
+  const legible = search(size, SMALLEST_FONT, available, measureAt);
+  if (legible.best !== null) return Math.min(legible.size, legible.best);
+  if (!legible.wide) return SMALLEST_FONT;
+  const short = search(SMALLEST_FONT, SHORT_FONT, available, measureAt);
+  return short.best === null ? SMALLEST_FONT : Math.min(short.size, short.best);
+}
+
+// Sizes from `size` on, none below `floor`, each scaled by how far the last one was from
+// fitting. `best`: the largest size at or above the floor measured to fit (null if none);
+// `size`: the last one; `wide`: whether the room's width allows SMALLEST_FONT.
+function search(size, floor, available, measureAt) {
   let best = null;
+  let wide = false;
   for (let pass = 0; pass < PASSES; pass++) {
     const shown = measureAt(size);
     if (shown.width <= 0 || shown.height <= 0) break;
     const across = available.width / shown.width;
     const scale = Math.min(across, available.height / shown.height);
-    // A size below SMALLEST_FONT is kept only where the width would allow that one.
-    const floor = size * across >= SMALLEST_FONT ? SHORT_FONT : SMALLEST_FONT;
+    wide = size * across >= SMALLEST_FONT;
     const next = Math.max(floor, Math.floor(size * scale * 10) / 10);
     const fits = scale >= 1;
     if (fits && size >= floor) best = Math.max(best ?? size, size);
     if ((fits && next - size < 0.5) || next === size) break;
     size = next;
   }
-  return best === null ? SMALLEST_FONT : Math.min(size, best);
+  return { size, best, wide };
 }

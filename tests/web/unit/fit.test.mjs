@@ -13,9 +13,16 @@ const ENGINES = {
 const cells = (engine, size) => ({ width: 80 * 0.6017 * size, height: 25 * ENGINES[engine](size) });
 const fitsIn = (box, room) => box.width <= room.width && box.height <= room.height;
 
-function fit(engine, available, size = 16) {
-  return fitFontSize({ size, available, measureAt: (tried) => cells(engine, tried) });
+// The size kept, and the sizes tried on the way.
+function fitting(engine, available, size = 16) {
+  const tried = [];
+  const kept = fitFontSize({ size, available, measureAt: (at) => {
+    tried.push(at);
+    return cells(engine, at);
+  } });
+  return { kept, tried };
 }
+const fit = (engine, available, size = 16) => fitting(engine, available, size).kept;
 
 // The largest size, in tenths of a pixel, at which the screen fits: the slow way.
 function largestFitting(engine, room) {
@@ -26,20 +33,28 @@ function largestFitting(engine, room) {
 }
 
 test('the font fits the room, down to 9.5 px where only the height holds it back', () => {
-  const rooms = [
+  const both = Object.keys(ENGINES);
+  const rows = [
     // A window of 658 x 320 (a phone turned sideways): 13 px rows at 10 px in Firefox, so
     // the font is below 10 px there.
-    { width: 638, height: 312 },
-    { width: 1256, height: 640 },
-    { width: 638, height: 900 },
-    { width: 3816, height: 2000 },
+    [both, { width: 638, height: 312 }],
+    // 600 x 300: 10 px fits in chromium (its 9.5 px rows are no shorter); nothing does in
+    // Firefox (below).
+    [['chromium'], { width: 592, height: 292 }],
+    [both, { width: 1256, height: 640 }],
+    [both, { width: 638, height: 900 }],
+    [both, { width: 3816, height: 2000 }],
   ];
-  for (const engine of Object.keys(ENGINES)) {
-    for (const room of rooms) {
-      const size = fit(engine, room);
+  for (const [engines, room] of rows) {
+    for (const engine of engines) {
+      const { kept: size, tried } = fitting(engine, room);
+      const largest = largestFitting(engine, room);
       const at = `${engine} ${JSON.stringify(room)}: ${size} px`;
       assert.ok(fitsIn(cells(engine, size), room), `${at} fits`);
-      assert.ok(size >= 0.95 * largestFitting(engine, room), `${at}, ${largestFitting(engine, room)} px fits`);
+      assert.ok(size >= 0.95 * largest, `${at}, ${largest} px fits`);
+      if (largest >= SMALLEST_FONT) {
+        assert.ok(tried.every((each) => each >= SMALLEST_FONT), `${at}: tried ${tried.join(' ')}`);
+      }
     }
   }
 });
@@ -48,6 +63,7 @@ test('where the screen does not fit at a legible size it stays there and scrolls
   const rows = [
     // Too short even at 9.5 px: 10 px, and the room scrolls.
     ['firefox', { width: 638, height: 250 }],
+    ['firefox', { width: 592, height: 292 }],
     ['chromium', { width: 638, height: 250 }],
     // Too narrow at 10 px, though 9.7 px would fit: a narrow window pans at 10 px.
     ['chromium', { width: 470, height: 600 }],
