@@ -44,7 +44,6 @@ const SKIPPED = {
     'a screen reader hears the prompts, the typed keys and the results': "the accessibility tree is read through chromium's DevTools protocol (Accessibility.getFullAXTree), which BiDi lacks",
     'phones and tablets: the screen fills a phone held sideways, upright it pans; screenshots': "puppeteer over BiDi emulates no phone's touch screen (hasTouch): the touch keys stay hidden",
     'the touch keys send the real keys': "puppeteer over BiDi emulates no touch screen: the touch keys are not shown, and tap finds nothing to tap",
-    'zoom enlarges the screen; the key line and the pane never overlap': 'not yet looked at: at 658 x 320 (zoom 100 %) the screen is 329 px high in Firefox, 9 px more than the window',
     'loading: progress, one download whatever the type, keys typed meanwhile, file:// and no JavaScript': 'puppeteer over BiDi has no slowed network (emulateNetworkConditions)',
     'offline and installable: the service worker keeps the page; a rebuild is served': "going offline and the installability check are chromium's DevTools protocol",
   },

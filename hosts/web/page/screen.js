@@ -3,6 +3,7 @@
 // screen's text as shown and the cursor).
 import { Terminal } from './xterm/xterm.js';
 import { COLUMNS, ROWS, cursorBox, cursorColumn, cursorShape } from './cursor.js';
+import { fitFontSize } from './fit.js';
 
 export { COLUMNS, ROWS };
 
@@ -38,8 +39,6 @@ const PALETTE = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', '
 
 const FONT = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, "Liberation Mono", Menlo, ' +
   '"Courier New", monospace';
-// Below this a phone's screen is panned rather than shrunk.
-const SMALLEST_FONT = 10;
 const BLINK_MS = 530;
 // The cursor stops blinking (and stays shown) this long after the last key or change.
 const BLINK_FOR_MS = 10000;
@@ -247,7 +246,7 @@ export class Screen {
 
   // The largest font size at which the whole screen fits the room at the zoom the page was
   // opened with: zooming in enlarges it from there (and the container scrolls), zooming out
-  // makes it smaller. Never below a legible size: a small phone pans the screen instead.
+  // makes it smaller. Never below a legible size (fit.js): a small phone pans the screen instead.
   fit() {
     const box = this.room();
     const element = this.terminal.element;
@@ -260,22 +259,13 @@ export class Screen {
     const zoom = (window.devicePixelRatio || 1) / this.baseRatio;
     const available = { width: box.width * zoom - frameWidth, height: box.height * zoom - frameHeight };
     if (!screen || available.width <= 0 || available.height <= 0) return;
-    // The cells do not grow in proportion to the font everywhere (WebKit gives them whole
-    // pixels): a size is kept only once the screen was measured to fit at it.
-    let size = this.terminal.options.fontSize;
-    let fitting = SMALLEST_FONT;
-    for (let pass = 0; pass < 6; pass++) {
-      const shown = screen.getBoundingClientRect();
-      if (shown.width <= 0 || shown.height <= 0) break;
-      const scale = Math.min(available.width / shown.width, available.height / shown.height);
-      const next = Math.max(SMALLEST_FONT, Math.floor(size * scale * 10) / 10);
-      const fits = scale >= 1;
-      if (fits) fitting = Math.max(fitting, size);
-      if ((fits && next - size < 0.5) || next === size) break;
-      size = next;
-      this.terminal.options.fontSize = size;
-    }
-    if (size > fitting) this.terminal.options.fontSize = fitting;
+    const options = this.terminal.options;
+    const measureAt = (size) => {
+      if (options.fontSize !== size) options.fontSize = size;
+      return screen.getBoundingClientRect();
+    };
+    const size = fitFontSize({ size: options.fontSize, available, measureAt });
+    if (options.fontSize !== size) options.fontSize = size;
     this.placeCursor();
   }
 
