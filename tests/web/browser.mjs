@@ -55,8 +55,8 @@ async function launchChromium() {
   // The browser's sandbox refuses to run as root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
-    executablePath: findExecutable('VARDELN_CHROMIUM',
-      ['chromium', 'chromium-browser', 'google-chrome', 'google-chrome-stable']),
+    executablePath: deathBound(findExecutable('VARDELN_CHROMIUM',
+      ['chromium', 'chromium-browser', 'google-chrome', 'google-chrome-stable']), profile),
     headless: true,
     args,
     defaultViewport: VIEWPORT,
@@ -78,7 +78,8 @@ async function launchFirefox() {
   const profile = temporaryFolder('vardeln-firefox-');
   const browser = await puppeteer.launch({
     browser: 'firefox',
-    executablePath: findExecutable('VARDELN_FIREFOX', ['firefox-esr', 'firefox']),
+    executablePath: deathBound(findExecutable('VARDELN_FIREFOX', ['firefox-esr', 'firefox']),
+      profile),
     headless: true,
     userDataDir: profile,
     env: { ...process.env, TMPDIR: profile },
@@ -143,8 +144,32 @@ for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
   process.once(signal, () => process.exit(128 + os.constants.signals[signal]));
 }
 
+// util-linux's setpriv gives a child Linux's parent-death signal: it is killed also when this
+// process dies without running its exit handlers (SIGKILL). Where there is none, the exit
+// handlers alone stop it.
+const SETPRIV = (() => {
+  try {
+    return findExecutable('VARDELN_SETPRIV', ['setpriv']);
+  } catch {
+    return null;
+  }
+})();
+
+// A browser that puppeteer starts is given the parent-death signal the same way: through a
+// script in its profile folder that hands it to setpriv, the same process all along.
+function deathBound(executable, folder) {
+  if (!SETPRIV) return executable;
+  const script = path.join(folder, 'start-browser');
+  fs.writeFileSync(script, `#!/bin/sh\nexec '${SETPRIV}' --pdeathsig KILL -- '${executable}' "$@"\n`,
+    { mode: 0o700 });
+  return script;
+}
+
 function start(command, args, options) {
-  const child = spawn(command, args, { detached: true, ...options });
+  const [program, programArgs] = SETPRIV
+    ? [SETPRIV, ['--pdeathsig', 'KILL', '--', command, ...args]]
+    : [command, args];
+  const child = spawn(program, programArgs, { detached: true, ...options });
   running.add(child);
   child.once('exit', () => running.delete(child));
   return child;
