@@ -55,7 +55,7 @@ class Terminate : public std::exception {
 class OutputLost : public std::exception {
  public:
   explicit OutputLost(int error) noexcept : error_(error) {}
-  // The errno of the failed write.
+  // The error code of the failed write: its errno, or on Windows its system error code.
   int error() const noexcept { return error_; }
   const char* what() const noexcept override { return "standard output lost"; }
 

@@ -45,7 +45,7 @@ class HandleInputChannel : public frontend::InputChannel {
 // Standard output: every Write goes to the handle at once, whole (the console gathers the
 // bytes before). A failed write is kept and later bytes are dropped; a write that a control
 // event cancelled drops its bytes without failing.
-class HandleSink : public console::ByteSink {
+class HandleSink : public console::StreamSink {
  public:
   explicit HandleSink(HANDLE handle) : handle_(handle) {}
   HandleSink(const HandleSink&) = delete;
@@ -55,8 +55,9 @@ class HandleSink : public console::ByteSink {
   void Flush() override {}
 
   bool failed() const { return error_ != 0; }
-  // The Windows error of the failed write (ERROR_NO_DATA for a closed pipe), 0 while none.
-  DWORD error() const { return error_; }
+  // The Windows error code of the failed write (ERROR_NO_DATA for a closed pipe), 0 while
+  // none did.
+  int error() const override { return static_cast<int>(error_); }
 
  private:
   HANDLE handle_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/session.h"
+#include "frontend/script_host.h"
 #include "frontend/stream_keyboard.h"
 #include "frontend/timing.h"
 #include "runtime/fault.h"
@@ -28,9 +29,11 @@ void WindowsHost::Show(bool flush_stream) {
   const int bells = console_.TakeBells();
   if (parts_.screen != nullptr) parts_.screen->Present(console_.screen(), bells, present_kind_);
   if (parts_.stdout_stream != nullptr) {
-    if (flush_stream) console_.FlushStream();
-    parts_.stdout_stream->Flush();
-    if (parts_.stdout_stream->failed()) throw OutputLost(parts_.stdout_stream->error());
+    if (flush_stream) {
+      frontend::SendStreamOn(console_, *parts_.stdout_stream);
+    } else {
+      frontend::CheckStream(*parts_.stdout_stream);
+    }
   }
   if (console::ByteSink* printer = console_.printer()) printer->Flush();
 }
@@ -45,8 +48,7 @@ void WindowsHost::Present() {
 }
 
 void WindowsHost::CheckBreak() {
-  if (parts_.stdout_stream != nullptr && parts_.stdout_stream->failed())
-    throw OutputLost(parts_.stdout_stream->error());
+  if (parts_.stdout_stream != nullptr) frontend::CheckStream(*parts_.stdout_stream);
   run_.CheckBreak();
 }
 

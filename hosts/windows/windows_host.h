@@ -23,16 +23,6 @@
 
 namespace vardeln::windows {
 
-// A redirected standard output that lost bytes ends the run at the next check.
-class OutputLost : public std::exception {
- public:
-  explicit OutputLost(DWORD error) : error_(error) {}
-  DWORD error() const { return error_; }
-  const char* what() const noexcept override { return "standard output lost"; }
-
- private:
-  DWORD error_;
-};
 
 // Where the run's parts are: each may be missing (null) where the stream is redirected.
 struct WindowsHostParts {

@@ -99,14 +99,14 @@ Outcome Run(const StandardHandle& input, const StandardHandle& output, ControlWa
     app::RunSession(console, host.keyboard(), streams, host.run());
   } catch (const runtime::Terminate&) {
     outcome.terminated = true;
-  } catch (const OutputLost& lost) {
-    outcome.output_error = lost.error();
+  } catch (const runtime::OutputLost& lost) {
+    outcome.output_error = static_cast<DWORD>(lost.error());
   }
   if (screen) screen->Finish(console.screen(), console.TakeBells());
   if (stdout_stream) {
     console.FlushStream();
     if (stdout_stream->failed() && outcome.output_error == 0)
-      outcome.output_error = stdout_stream->error();
+      outcome.output_error = static_cast<DWORD>(stdout_stream->error());
   }
   return outcome;
 }
