@@ -4,7 +4,6 @@
 // keyboard and the run control it owns, and is the KeyboardHost of that keyboard.
 #pragma once
 
-#include <exception>
 #include <functional>
 #include <memory>
 
@@ -22,7 +21,6 @@
 #include "hosts/windows/print_job.h"
 
 namespace vardeln::windows {
-
 
 // Where the run's parts are: each may be missing (null) where the stream is redirected.
 struct WindowsHostParts {
