@@ -40,6 +40,8 @@ class WatchedQueue extends EventQueue {
 }
 
 async function start() {
+  // Opened as a file, the page says only that it must be served (boot.js).
+  if (boot && !boot.served) return;
   if (typeof WebAssembly !== 'object' || typeof globalThis.createVardeln !== 'function') {
     fail('vardeln needs a browser with WebAssembly; this one has none, or has it switched off.');
     return;
