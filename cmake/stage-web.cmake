@@ -2,9 +2,11 @@
 # hosts/web/CMakeLists.txt): the program and its loader from PROGRAM_DIR, node's entry point,
 # the page from PAGE_DIR, and xterm.js with its style and licence from XTERM (the npm package),
 # its source-map comment taken out (the map is not shipped); the icons drawn from icon.svg
-# (RSVG_CONVERT), and last BUILD_PAGE (hosts/web/build_page.mjs, under NODE) writes the
-# wasm's size into index.html and the service worker's list of files.
-foreach(variable SITE PROGRAM_DIR NODE_ENTRY PAGE_DIR XTERM RSVG_CONVERT NODE BUILD_PAGE)
+# (RSVG_CONVERT); then BUNDLE_PAGE (hosts/web/bundle_page.mjs, under NODE) makes the page's
+# modules and xterm.js one module, and its style sheets one, and last BUILD_PAGE
+# (hosts/web/build_page.mjs) writes the wasm's size into index.html and the service worker's
+# list of files.
+foreach(variable SITE PROGRAM_DIR NODE_ENTRY PAGE_DIR XTERM RSVG_CONVERT NODE BUNDLE_PAGE BUILD_PAGE)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "stage-web.cmake: ${variable} is not set")
   endif()
@@ -25,4 +27,5 @@ foreach(size 192 512)
   execute_process(COMMAND "${RSVG_CONVERT}" -w ${size} -h ${size} "${PAGE_DIR}/icon.svg"
                           -o "${SITE}/icon-${size}.png" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
+execute_process(COMMAND "${NODE}" "${BUNDLE_PAGE}" "${SITE}" COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND "${NODE}" "${BUILD_PAGE}" "${SITE}" COMMAND_ERROR_IS_FATAL ANY)

@@ -767,6 +767,9 @@ const myCases = {
       const own = await serve(root, 0, { types: { '.wasm': type } });
       const page = await browser.newPage();
       page.on('pageerror', (error) => consoleErrors.push(error.message));
+      // What the page itself asks for, by kind (the service worker's own requests are not its).
+      const asked = { script: [], stylesheet: [] };
+      page.on('request', (request) => asked[request.resourceType()]?.push(new URL(request.url()).pathname));
       // A slow line: 1.6 Mbit/s.
       await page.emulateNetworkConditions({ download: 200000, upload: 200000, latency: 40 });
       await page.evaluateOnNewDocument(() => {
@@ -792,6 +795,9 @@ const myCases = {
       check.true(seen.length > 3 && seen.every(([, max]) => max === wasmSize), `${type}: the bar's size ${JSON.stringify(seen.slice(0, 3))}`);
       check.true(values.some((v) => v > 0 && v < wasmSize), `${type}: the bar moves ${JSON.stringify(values.slice(0, 8))}`);
       check.equal(own.downloads.filter((p) => p === '/vardeln.wasm').length, 1, `${type}: vardeln.wasm downloaded once`);
+      // Its modules and xterm.js one module, its style sheets one: few round trips to the screen.
+      check.equal({ script: asked.script.sort(), stylesheet: asked.stylesheet },
+        { script: ['/boot.js', '/main.js', '/vardeln.js'], stylesheet: ['/style.css'] }, `${type}: the scripts and styles asked for`);
       check.equal((await screenText(page))[1].slice(27, 51), 'Resonant Frequency? 440 ', `${type}: the keys typed while loading`);
       await page.close();
       own.server.close();

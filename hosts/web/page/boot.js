@@ -1,6 +1,6 @@
 // The page's first script, a classic one (it runs also where the page's modules are refused):
-// it says that the page is starting, starts the download of vardeln.wasm and shows its
-// progress (main.js compiles it as it arrives), keeps the keys typed before the screen is
+// it says that the page is starting, starts the download of vardeln.wasm, shows its progress
+// and compiles it as it arrives, keeps the keys typed before the screen is
 // there (main.js types them), tells why nothing starts when the page was opened as a file,
 // and registers the service worker that keeps the page for use without a network.
 (function () {
@@ -66,6 +66,16 @@
     });
     // main.js reports a failure; this keeps it from being reported twice.
     boot.wasm.catch(function () {});
+    // Compiled as it arrives, under the type WebAssembly needs whatever type the host served
+    // it as, while the modules load and set the page up; main.js instantiates the module.
+    if (typeof WebAssembly === 'object' && typeof WebAssembly.compileStreaming === 'function' &&
+        typeof Response === 'function') {
+      boot.module = boot.wasm.then(function (body) {
+        if (body instanceof ArrayBuffer) return WebAssembly.compile(body);
+        return WebAssembly.compileStreaming(new Response(body, { headers: { 'Content-Type': 'application/wasm' } }));
+      });
+      boot.module.catch(function () {});
+    }
   }
 
   // Until main.js takes them over (it removes this listener), keys typed meanwhile wait here.

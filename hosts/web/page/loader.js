@@ -1,13 +1,17 @@
 // vardeln.wasm, downloaded once and compiled as it arrives, whatever type the host serves it
-// as. boot.js starts the download (and shows its progress) before the modules have loaded;
-// without it the loader fetches the file itself.
+// as. boot.js starts the download (and shows its progress) and the compilation before the
+// modules have loaded; without it the loader fetches and compiles the file itself.
 
-// The emscripten module's `instantiateWasm`. `download` is a promise of the file's bytes as
+// The emscripten module's `instantiateWasm`. `compiled` is a promise of the compiled
+// WebAssembly.Module (boot.js's), or null; else `download` is a promise of the file's bytes as
 // a ReadableStream or an ArrayBuffer (boot.js's), or null; `failed(error)` is called if the
-// download or the compilation fails.
-export function wasmLoader(url, { download = null, failed = () => {} } = {}) {
+// download, the compilation or the instantiation fails.
+export function wasmLoader(url, { compiled = null, download = null, failed = () => {} } = {}) {
   return (imports, done) => {
-    instantiate(url, download, imports).then(({ instance, module }) => done(instance, module), failed);
+    const instantiated = compiled
+      ? compiled.then(async (module) => ({ instance: await WebAssembly.instantiate(module, imports), module }))
+      : instantiate(url, download, imports);
+    instantiated.then(({ instance, module }) => done(instance, module), failed);
     return {};
   };
 }

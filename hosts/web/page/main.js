@@ -40,6 +40,8 @@ class WatchedQueue extends EventQueue {
 }
 
 async function start() {
+  // Opened as a file, the page says only that it must be served (boot.js).
+  if (boot && !boot.served) return;
   if (typeof WebAssembly !== 'object' || typeof globalThis.createVardeln !== 'function') {
     fail('vardeln needs a browser with WebAssembly; this one has none, or has it switched off.');
     return;
@@ -78,6 +80,7 @@ async function start() {
   const loading = globalThis.createVardeln({
     vardelnHost: calls,
     instantiateWasm: wasmLoader('vardeln.wasm', {
+      compiled: boot && boot.module ? boot.module : null,
       download: boot ? boot.wasm : null,
       failed: (error) => loadFailed(error),
     }),
@@ -124,12 +127,17 @@ async function start() {
   // Keys typed while the program loads wait in the queue for its first entry.
   screen.focus();
 
-  const vardeln = await Promise.race([loading, failure]);
-  queue.connect(makeEncoder(programEncoding(vardeln), EXTENDED_KEY_NAMES));
+  // Once the program is downloaded and compiled (usually by now) the message and the bar
+  // make room for the screen, which takes its size while the module is instantiated. The
+  // page's fonts are the machine's own, there at once; one still loading is fitted to later.
+  await Promise.race([boot && boot.module ? boot.module : loading, failure]);
   message.hidden = true;
   progress.hidden = true;
-  await document.fonts.ready;
   screen.fit();
+  if (document.fonts.status === 'loading') document.fonts.ready.then(() => screen.fit());
+
+  const vardeln = await Promise.race([loading, failure]);
+  queue.connect(makeEncoder(programEncoding(vardeln), EXTENDED_KEY_NAMES));
 
   screen.focus();
   for (;;) {
