@@ -104,6 +104,16 @@ async function openPage({ watched = true } = {}) {
 }
 
 // The program waits for a key with nothing queued, and the emulator shows all it wrote.
+// From now on window.bells counts the screen's bell flashes.
+async function countBells(page) {
+  await page.evaluate(() => {
+    window.bells = 0;
+    new MutationObserver(() => {
+      if (document.getElementById('screen').classList.contains('bell')) window.bells++;
+    }).observe(document.getElementById('screen'), { attributes: true });
+  });
+}
+
 async function settle(page) {
   await page.waitForFunction(() => window.vardeln.waiting(), { timeout: 10000 });
   await page.evaluate(() => window.vardeln.settled());
@@ -242,12 +252,7 @@ const cases = {
     await chord(page, 'Alt', 't');
     check.equal((await screenText(page))[24].trim(), '', 'Alt+T again hides it');
     const before = await screenText(page);
-    await page.evaluate(() => {
-      window.bells = 0;
-      new MutationObserver(() => {
-        if (document.getElementById('screen').classList.contains('bell')) window.bells++;
-      }).observe(document.getElementById('screen'), { attributes: true });
-    });
+    await countBells(page);
     await press(page, 'F1', 'F12');
     check.equal(await page.evaluate(() => window.bells), 0, 'F1 and F12 are silent');
     await press(page, 'ArrowUp');
@@ -267,12 +272,7 @@ const cases = {
     await page.keyboard.type('44');
     await settle(page);
     const before = await screenText(page);
-    await page.evaluate(() => {
-      window.bells = 0;
-      new MutationObserver(() => {
-        if (document.getElementById('screen').classList.contains('bell')) window.bells++;
-      }).observe(document.getElementById('screen'), { attributes: true });
-    });
+    await countBells(page);
     const inScreen = () => page.evaluate(() => document.getElementById('screen').contains(document.activeElement));
     await chord(page, 'Shift', 'Tab');
     await page.waitForFunction(() => window.bells === 1, { timeout: 2000 }).catch(() => {});
@@ -706,12 +706,7 @@ const myCases = {
     await tap('Escape', 'Tab');
     check.equal((await cursor(page)).column, ENTRY_COLUMN + 8, 'Tab');
     await tap('Escape');
-    await page.evaluate(() => {
-      window.bells = 0;
-      new MutationObserver(() => {
-        if (document.getElementById('screen').classList.contains('bell')) window.bells++;
-      }).observe(document.getElementById('screen'), { attributes: true });
-    });
+    await countBells(page);
     await tap('Up');
     await page.waitForFunction(() => window.bells === 1, { timeout: 2000 }).catch(() => {});
     await tap('Down');
@@ -811,7 +806,7 @@ const myCases = {
     check.true(/make serve-web/.test(message) && /python3 -m http.server/.test(message), `file://: ${message}`);
     // What is shown: the page's heading is for screen readers only.
     const shown = () => page.evaluate(() => {
-      for (const heading of document.querySelectorAll('.visually-hidden')) heading.hidden = true;
+      for (const heading of document.querySelectorAll('h1.screen-reader')) heading.hidden = true;
       return document.body.innerText;
     });
     check.equal((await shown()).trim(), message, 'file://: that sentence alone');
